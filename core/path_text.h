@@ -1,0 +1,30 @@
+#pragma once
+// Path strings of the client: wide text, backslash as separator.
+// Pure string work; the file-system helpers are in core/folders.h.
+
+#include <string>
+#include <vector>
+
+// Removes one trailing backslash, if there is one.
+void RemoveTrailingBackslash(std::wstring& path);
+
+// Ensures exactly one trailing backslash (one existing backslash is kept).
+void AddTrailingBackslash(std::wstring& path);
+
+// folder + "\" + name. A null folder or name contributes nothing, so
+// CombinePath(nullptr, L"x") is "x" and CombinePath(L"", L"x") is "\x".
+std::wstring CombinePath(const wchar_t* folder, const wchar_t* name);
+inline std::wstring CombinePath(const std::wstring& folder, const std::wstring& name) {
+  return CombinePath(folder.c_str(), name.c_str());
+}
+
+// Components between backslashes. One leading backslash is skipped, the
+// text between two backslashes is a component even when empty, and the text
+// after the last backslash only when it is not empty:
+//   "C:\a\\b\" -> {"C:", "a", "", "b"}      "\\srv\s" -> {"", "srv", "s"}
+std::vector<std::wstring> SplitPath(const std::wstring& path);
+
+// True for "A:" to "Z:" with or without one trailing backslash, in either
+// letter case; false for null and for everything below a drive root.
+bool IsDriveRoot(const wchar_t* path);
+inline bool IsDriveRoot(const std::wstring& path) { return IsDriveRoot(path.c_str()); }
