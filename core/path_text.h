@@ -3,6 +3,7 @@
 // Pure string work; the file-system helpers are in core/folders.h.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Removes one trailing backslash, if there is one.
@@ -28,3 +29,16 @@ std::vector<std::wstring> SplitPath(const std::wstring& path);
 // letter case; false for null and for everything below a drive root.
 bool IsDriveRoot(const wchar_t* path);
 inline bool IsDriveRoot(const std::wstring& path) { return IsDriveRoot(path.c_str()); }
+
+// True for a plain file name that stays inside the folder it is put in and
+// names an ordinary file there: 1 to 255 characters; no control character,
+// no path separator or drive ("\\", "/", ":"), none of the characters Windows
+// refuses in file names (* ? " < > |); not ending with a dot or a space (so
+// neither "." nor "..", and nothing that Windows would silently shorten); and
+// not a device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$, in
+// any letter case, also with an extension). Names from a server, a URL or a
+// package pass this before they become paths.
+bool IsPlainFileName(std::wstring_view name);
+inline bool IsPlainFileName(const wchar_t* name) {
+  return name != nullptr && IsPlainFileName(std::wstring_view(name));
+}
