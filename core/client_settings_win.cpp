@@ -1,10 +1,10 @@
-#include "core/client_settings.h"
+#include "core/client_settings_win.h"
 
 #include "core/client_paths.h"
-#include "core/folders.h"
-#include "core/output_log.h"
+#include "core/folders_win.h"
+#include "core/output_log_win.h"
 #include "core/path_text.h"
-#include "core/registry.h"
+#include "core/registry_win.h"
 #include "core/setting_argument.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cwchar>
 
 #include "core/distribution_table.h"
-#include "core/update_info_keys.h"
+#include "core/update_info_keys_win.h"
 
 void LoadDistributionTable(CUpdateInfoRecArray& records, const std::wstring& path) {
   CXmlDocument document;

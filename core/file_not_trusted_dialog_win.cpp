@@ -1,4 +1,4 @@
-#include "core/file_not_trusted_dialog.h"
+#include "core/file_not_trusted_dialog_win.h"
 
 #include <objbase.h>
 #include <shellapi.h>

@@ -1,11 +1,11 @@
-#include "core/folders.h"
+#include "core/folders_win.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
 #include "core/client_paths.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 namespace {
 

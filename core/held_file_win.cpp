@@ -1,4 +1,4 @@
-#include "core/held_file.h"
+#include "core/held_file_win.h"
 
 CHeldFile::CHeldFile(const wchar_t* path) : path_(path != nullptr ? path : L"") {
   if (path == nullptr) return;

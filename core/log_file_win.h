@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 // Serialises the read-modify-write cycles of all client programs on one log
 // file, so that two programs writing at once lose no line. Everyone may wait

@@ -1,7 +1,7 @@
 #pragma once
 // The text of the client's log files: one entry per line,
 // "time stamp <TAB> second column <TAB> third column", newest entry first,
-// at most kMaxLogLines lines. Pure text work; core/output_log.h does the files.
+// at most kMaxLogLines lines. Pure text work; core/output_log_win.h does the files.
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/output_log.h"
+#include "core/output_log_win.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/client_paths.h"
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/log_line.h"
 #include "core/path_text.h"
 

@@ -1,4 +1,4 @@
-#include "core/registry.h"
+#include "core/registry_win.h"
 
 namespace {
 

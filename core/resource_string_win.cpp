@@ -1,4 +1,4 @@
-#include "core/resource_string.h"
+#include "core/resource_string_win.h"
 
 #include <windows.h>
 

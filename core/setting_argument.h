@@ -1,6 +1,6 @@
 #pragma once
 // Settings given on the command line as "/name=value" or "-name=value".
-// Pure text work; core/client_settings.h puts them in front of the policy
+// Pure text work; core/client_settings_win.h puts them in front of the policy
 // and the settings file.
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Winsock first: <windows.h> must not bring in the old winsock.h.
 #include <winsock2.h>
 
-#include "core/signature_check.h"
+#include "core/signature_check_win.h"
 
 #include <shlwapi.h>
 #include <softpub.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/ansi_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 namespace {
 

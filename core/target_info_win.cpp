@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/path_text.h"
-#include "core/registry.h"
-#include "core/scoped_handle.h"
+#include "core/registry_win.h"
+#include "core/scoped_handle_win.h"
 #include "core/version_text.h"
 
 bool GetFileVersionNumber(const std::wstring& path, std::uint64_t& value) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/distribution_table.h"
-#include "core/update_info_keys.h"
+#include "core/update_info_keys_win.h"
 #include "core/url_type_map.h"
 #include "core/xml_document.h"
 

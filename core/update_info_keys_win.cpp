@@ -1,13 +1,13 @@
-#include "core/update_info_keys.h"
+#include "core/update_info_keys_win.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cwchar>
 
-#include "core/output_log.h"
-#include "core/registry.h"
-#include "core/scoped_handle.h"
+#include "core/output_log_win.h"
+#include "core/registry_win.h"
+#include "core/scoped_handle_win.h"
 #include "core/update_id_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "core/file_exception.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "core/xml_document.h"
 
 bool CXmlDocument::LoadFromFile(const std::wstring& path) {

@@ -1,4 +1,4 @@
-#include "downloader/downloader_app.h"
+#include "downloader/downloader_app_win.h"
 
 #include <commctrl.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/client_paths.h"
-#include "core/output_log.h"
-#include "downloader/messages.h"
+#include "core/output_log_win.h"
+#include "downloader/messages_win.h"
 
 CSELKODownloaderApp::CSELKODownloaderApp(RunFunction run) : run_(std::move(run)) {}
 

@@ -1,4 +1,4 @@
-#include "downloader/downloader_main.h"
+#include "downloader/downloader_main_win.h"
 
 #include "core/file_not_trusted_dialog_ids.h"
 

@@ -1,15 +1,15 @@
-#include "downloader/folder_download.h"
+#include "downloader/folder_download_win.h"
 
 #include "core/client_paths.h"
-#include "core/client_settings.h"
+#include "core/client_settings_win.h"
 #include "core/distribution_table.h"
-#include "core/folders.h"
-#include "core/output_log.h"
+#include "core/folders_win.h"
+#include "core/output_log_win.h"
 #include "core/path_text.h"
-#include "core/update_info_keys.h"
-#include "downloader/messages.h"
-#include "downloader/module_copy.h"
-#include "downloader/start_program.h"
+#include "core/update_info_keys_win.h"
+#include "downloader/messages_win.h"
+#include "downloader/module_copy_win.h"
+#include "downloader/start_program_win.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/scoped_handle.h"
-#include "downloader/downloader_app.h"
-#include "downloader/folder_download.h"
+#include "core/scoped_handle_win.h"
+#include "downloader/downloader_app_win.h"
+#include "downloader/folder_download_win.h"
 
 namespace {
 

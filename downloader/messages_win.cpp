@@ -1,11 +1,11 @@
-#include "downloader/messages.h"
+#include "downloader/messages_win.h"
 
 #include <cstdio>
 
 #include "core/exception_text.h"
-#include "core/output_log.h"
-#include "core/resource_string.h"
-#include "core/scoped_handle.h"
+#include "core/output_log_win.h"
+#include "core/resource_string_win.h"
+#include "core/scoped_handle_win.h"
 #include "downloader/downloader_ids.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "downloader/module_copy.h"
+#include "downloader/module_copy_win.h"
 
 #include <windows.h>
 
 #include <cstdio>
 
-#include "core/folders.h"
-#include "core/output_log.h"
+#include "core/folders_win.h"
+#include "core/output_log_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "core/update_id_text.h"
-#include "downloader/messages.h"
+#include "downloader/messages_win.h"
 
 namespace {
 

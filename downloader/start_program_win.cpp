@@ -1,16 +1,16 @@
-#include "downloader/start_program.h"
+#include "downloader/start_program_win.h"
 
 #include <shellapi.h>
 
-#include "core/file_not_trusted_dialog.h"
-#include "core/folders.h"
-#include "core/held_file.h"
-#include "core/output_log.h"
+#include "core/file_not_trusted_dialog_win.h"
+#include "core/folders_win.h"
+#include "core/held_file_win.h"
+#include "core/output_log_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
-#include "core/signature_check.h"
+#include "core/scoped_handle_win.h"
+#include "core/signature_check_win.h"
 #include "downloader/downloader_ids.h"
-#include "downloader/messages.h"
+#include "downloader/messages_win.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/ansi_text.h"
 #include "core/file_exception.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "downloader_web/distribution_info.h"
 
 void CDistributionInfo::WriteDistributionTable(const std::wstring& path) const {

@@ -1,4 +1,4 @@
-#include "downloader_web/download_session.h"
+#include "downloader_web/download_session_win.h"
 
 #include <algorithm>
 #include <cstring>

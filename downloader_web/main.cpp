@@ -2,9 +2,9 @@
 // records them in the distribution table for the updater.
 #include <windows.h>
 
-#include "core/folders.h"
-#include "downloader_web/main_frame.h"
-#include "downloader_web/server_operations.h"
+#include "core/folders_win.h"
+#include "downloader_web/main_frame_win.h"
+#include "downloader_web/server_operations_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CServerOperations operations;

@@ -1,16 +1,16 @@
-#include "downloader_web/main_frame.h"
+#include "downloader_web/main_frame_win.h"
 
 #include <commctrl.h>
 
 #include <cwchar>
 
 #include "core/client_paths.h"
-#include "core/file_not_trusted_dialog.h"
-#include "core/mutex_lock.h"
-#include "core/output_log.h"
-#include "core/resource_string.h"
+#include "core/file_not_trusted_dialog_win.h"
+#include "core/mutex_lock_win.h"
+#include "core/output_log_win.h"
+#include "core/resource_string_win.h"
 #include "downloader_web/downloader_web_ids.h"
-#include "downloader_web/messages.h"
+#include "downloader_web/messages_win.h"
 
 namespace {
 

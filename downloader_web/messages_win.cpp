@@ -1,4 +1,4 @@
-#include "downloader_web/messages.h"
+#include "downloader_web/messages_win.h"
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 #include "core/client_paths.h"
 #include "core/exception_text.h"
 #include "core/file_exception.h"
-#include "core/output_log.h"
-#include "core/resource_string.h"
+#include "core/output_log_win.h"
+#include "core/resource_string_win.h"
 #include "downloader_web/downloader_web_ids.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "downloader_web/module_download.h"
+#include "downloader_web/module_download_win.h"
 
 #include <windows.h>
 
@@ -8,12 +8,12 @@
 
 #include "core/file_exception.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
-#include "core/signature_check.h"
+#include "core/scoped_handle_win.h"
+#include "core/signature_check_win.h"
 #include "core/trust_error.h"
-#include "downloader_web/download_session.h"
-#include "downloader_web/operation_status.h"
-#include "downloader_web/signed_document.h"
+#include "downloader_web/download_session_win.h"
+#include "downloader_web/operation_status_win.h"
+#include "downloader_web/signed_document_win.h"
 
 namespace {
 

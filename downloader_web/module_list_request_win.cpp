@@ -1,11 +1,12 @@
-#include "downloader_web/module_list_request.h"
+#include "downloader_web/module_list_request_win.h"
 
 #include <windows.h>
 
-#include "core/scoped_handle.h"
-#include "downloader_web/download_session.h"
-#include "downloader_web/operation_status.h"
-#include "downloader_web/signed_document.h"
+#include "core/scoped_handle_win.h"
+#include "downloader_web/download_session_win.h"
+#include "downloader_web/module_list_win.h"
+#include "downloader_web/operation_status_win.h"
+#include "downloader_web/signed_document_win.h"
 
 DownloadStatus FetchUpdateModules(const UpdateKeyInfo* key, UpdateModuleList* modules,
                                   const ProxyCredentials* credentials) {

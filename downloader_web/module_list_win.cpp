@@ -1,10 +1,10 @@
-#include "downloader_web/module_list_request.h"
+#include "downloader_web/module_list_win.h"
 
 #include <windows.h>
 
 #include "core/target_info.h"
 #include "core/update_info_documents.h"
-#include "downloader_web/record_blocks.h"
+#include "downloader_web/record_blocks_win.h"
 
 bool UpdateKeyFromRecord(const UpdateKeyInfo* record, CUpdateInfoKey& key) {
   if (!record || record->cbSize != sizeof(UpdateKeyInfo)) return false;

@@ -1,14 +1,14 @@
-#include "downloader_web/module_unpack.h"
+#include "downloader_web/module_unpack_win.h"
 
 #include <shellapi.h>
 
-#include "core/folders.h"
-#include "core/held_file.h"
+#include "core/folders_win.h"
+#include "core/held_file_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
-#include "core/signature_check.h"
+#include "core/scoped_handle_win.h"
+#include "core/signature_check_win.h"
 #include "downloader_web/downloader_web_ids.h"
-#include "downloader_web/messages.h"
+#include "downloader_web/messages_win.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "downloader_web/operation_status.h"
+#include "downloader_web/operation_status_win.h"
 
 #include <new>
 #include <stdexcept>
 
 #include "core/file_exception.h"
 #include "core/trust_error.h"
-#include "downloader_web/download_session.h"
-#include "downloader_web/messages.h"
+#include "downloader_web/download_session_win.h"
+#include "downloader_web/messages_win.h"
 
 namespace {
 

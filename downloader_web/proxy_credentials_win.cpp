@@ -1,4 +1,4 @@
-#include "downloader_web/proxy_credentials.h"
+#include "downloader_web/proxy_credentials_win.h"
 
 #include <algorithm>
 #include <new>
@@ -6,10 +6,10 @@
 
 #include "core/ansi_text.h"
 #include "core/file_exception.h"
-#include "core/registry.h"
-#include "core/scoped_handle.h"
+#include "core/registry_win.h"
+#include "core/scoped_handle_win.h"
 #include "core/text_scramble.h"
-#include "downloader_web/record_blocks.h"
+#include "downloader_web/record_blocks_win.h"
 
 namespace {
 

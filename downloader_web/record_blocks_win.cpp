@@ -1,4 +1,4 @@
-#include "downloader_web/record_blocks.h"
+#include "downloader_web/record_blocks_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "downloader_web/run_sequence.h"
+#include "downloader_web/run_sequence_win.h"
 
 #include <windows.h>
 
@@ -8,14 +8,14 @@
 
 #include "core/client_paths.h"
 #include "core/distribution_table.h"
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "core/update_id_text.h"
-#include "downloader_web/download_session.h"
+#include "downloader_web/download_session_win.h"
 #include "downloader_web/downloader_web_ids.h"
-#include "downloader_web/messages.h"
-#include "downloader_web/module_unpack.h"
+#include "downloader_web/messages_win.h"
+#include "downloader_web/module_unpack_win.h"
 
 namespace {
 

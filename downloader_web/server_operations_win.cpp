@@ -1,9 +1,9 @@
-#include "downloader_web/server_operations.h"
+#include "downloader_web/server_operations_win.h"
 
-#include "downloader_web/module_download.h"
-#include "downloader_web/module_list_request.h"
-#include "downloader_web/proxy_credentials.h"
-#include "downloader_web/update_info_key_request.h"
+#include "downloader_web/module_download_win.h"
+#include "downloader_web/module_list_request_win.h"
+#include "downloader_web/proxy_credentials_win.h"
+#include "downloader_web/update_info_key_request_win.h"
 
 DownloadStatus CServerOperations::ReadProxyCredentials(ProxyCredentials** credentials) {
   return ::ReadProxyCredentials(credentials);

@@ -1,4 +1,4 @@
-#include "downloader_web/signed_document.h"
+#include "downloader_web/signed_document_win.h"
 
 #include <windows.h>
 #include <setupapi.h>
@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/file_exception.h"
-#include "core/folders.h"
-#include "core/held_file.h"
+#include "core/folders_win.h"
+#include "core/held_file_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
-#include "core/signature_check.h"
+#include "core/scoped_handle_win.h"
+#include "core/signature_check_win.h"
 #include "core/trust_error.h"
-#include "downloader_web/download_session.h"
+#include "downloader_web/download_session_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "downloader_web/update_info_key_request.h"
+#include "downloader_web/update_info_key_list_win.h"
 
 #include <windows.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/registry.h"
+#include "core/registry_win.h"
 #include "core/update_id_text.h"
 #include "core/update_info_documents.h"
-#include "downloader_web/record_blocks.h"
+#include "downloader_web/record_blocks_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/client_settings.h"
+#include "core/client_settings_win.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/client_paths.h"
-#include "core/folders.h"
-#include "core/output_log.h"
+#include "core/folders_win.h"
+#include "core/output_log_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 

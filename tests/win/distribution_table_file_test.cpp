@@ -4,8 +4,8 @@
 
 #include "core/distribution_table.h"
 #include "core/file_exception.h"
-#include "core/folders.h"
-#include "core/update_info_keys.h"
+#include "core/folders_win.h"
+#include "core/update_info_keys_win.h"
 #include "core/version_text.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"

@@ -1,4 +1,4 @@
-#include "core/folders.h"
+#include "core/folders_win.h"
 
 #include <gtest/gtest.h>
 

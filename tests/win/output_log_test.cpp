@@ -1,4 +1,4 @@
-#include "core/output_log.h"
+#include "core/output_log_win.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/client_paths.h"
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/path_text.h"
 #include "tests/win/win_test_support.h"
 

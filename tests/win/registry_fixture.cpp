@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "core/signature_check.h"
+#include "core/signature_check_win.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/folders.h"
-#include "core/held_file.h"
+#include "core/folders_win.h"
+#include "core/held_file_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "core/trust_error.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"

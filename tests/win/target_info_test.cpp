@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "core/version_text.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"

@@ -1,4 +1,4 @@
-#include "core/update_info_keys.h"
+#include "core/update_info_keys_win.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/client_paths.h"
-#include "core/folders.h"
-#include "core/output_log.h"
+#include "core/folders_win.h"
+#include "core/output_log_win.h"
 #include "core/path_text.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"

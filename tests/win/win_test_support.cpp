@@ -1,6 +1,6 @@
 #include "tests/win/win_test_support.h"
 
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/path_text.h"
 
 std::string ReadFileBytes(const std::wstring& path) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/file_exception.h"
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/xml_document.h"
 #include "tests/win/win_test_support.h"
 

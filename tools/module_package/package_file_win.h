@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 struct PackageEntry {
   std::wstring name;          // a plain file name (IsPlainFileName, core/path_text.h)

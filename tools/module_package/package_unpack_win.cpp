@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <string>
 
-#include "tools/proxy_credentials/proxy_credentials_writer.h"
+#include "tools/proxy_credentials/proxy_credentials_writer_win.h"
 
 namespace {
 

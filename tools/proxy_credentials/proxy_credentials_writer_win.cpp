@@ -1,9 +1,9 @@
-#include "tools/proxy_credentials/proxy_credentials_writer.h"
+#include "tools/proxy_credentials/proxy_credentials_writer_win.h"
 
 #include <algorithm>
 
 #include "core/ansi_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "core/text_scramble.h"
 
 std::string EncryptSettingsData(const CSettingsKey& key, const std::string& plainText) {

@@ -1,6 +1,6 @@
 // The folder downloader's application around a run: the hidden main window
 // while the run lasts, the exit code, and a run that ends with an exception.
-#include "downloader/downloader_app.h"
+#include "downloader/downloader_app_win.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "core/client_paths.h"
 #include "core/file_exception.h"
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/path_text.h"
 #include "tests/win/win_test_support.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/file_exception.h"
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/version_text.h"
 #include "downloader_web/distribution_info.h"
 #include "tests/win/win_test_support.h"

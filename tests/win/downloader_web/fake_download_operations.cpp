@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "downloader_web/record_blocks.h"
+#include "downloader_web/record_blocks_win.h"
 
 DownloadStatus CFakeDownloadOperations::ReadProxyCredentials(ProxyCredentials** credentials) {
   *credentials = NewProxyCredentials(L"user", L"secret");

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/distribution_table.h"
-#include "core/update_info_keys.h"
-#include "downloader_web/run_sequence.h"
+#include "core/update_info_keys_win.h"
+#include "downloader_web/run_sequence_win.h"
 
 class CFakeDownloadOperations : public CDownloadOperations {
  public:

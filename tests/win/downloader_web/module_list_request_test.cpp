@@ -1,4 +1,5 @@
-#include "downloader_web/module_list_request.h"
+#include "downloader_web/module_list_request_win.h"
+#include "downloader_web/module_list_win.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/folders.h"
+#include "core/folders_win.h"
 #include "core/path_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "core/target_info.h"
 #include "core/version_text.h"
-#include "downloader_web/download_session.h"
-#include "downloader_web/operation_status.h"
+#include "downloader_web/download_session_win.h"
+#include "downloader_web/operation_status_win.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 

@@ -11,8 +11,8 @@
 
 #include "core/file_exception.h"
 #include "core/trust_error.h"
-#include "downloader_web/download_session.h"
-#include "downloader_web/operation_status.h"
+#include "downloader_web/download_session_win.h"
+#include "downloader_web/operation_status_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "downloader_web/proxy_credentials.h"
+#include "downloader_web/proxy_credentials_win.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "core/text_scramble.h"
 #include "tests/win/registry_fixture.h"
-#include "tools/proxy_credentials/proxy_credentials_writer.h"
+#include "tools/proxy_credentials/proxy_credentials_writer_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "downloader_web/run_sequence.h"
+#include "downloader_web/run_sequence_win.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "core/client_paths.h"
 #include "core/code_page_win.h"
 #include "core/file_exception.h"
-#include "core/folders.h"
-#include "core/output_log.h"
+#include "core/folders_win.h"
+#include "core/output_log_win.h"
 #include "core/path_text.h"
 #include "tests/win/downloader_web/fake_download_operations.h"
 #include "tests/win/win_test_support.h"

@@ -1,4 +1,5 @@
-#include "downloader_web/update_info_key_request.h"
+#include "downloader_web/update_info_key_list_win.h"
+#include "downloader_web/update_info_key_request_win.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/scoped_handle.h"
-#include "core/update_info_keys.h"
-#include "downloader_web/download_session.h"
+#include "core/scoped_handle_win.h"
+#include "core/update_info_keys_win.h"
+#include "downloader_web/download_session_win.h"
 #include "tests/win/registry_fixture.h"
 
 namespace {

@@ -37,10 +37,10 @@
 
 #include "core/distribution_table.h"
 #include "core/file_exception.h"
-#include "core/mutex_lock.h"
-#include "core/output_log.h"
+#include "core/mutex_lock_win.h"
+#include "core/output_log_win.h"
 #include "core/version_text.h"
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {

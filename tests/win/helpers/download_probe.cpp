@@ -23,13 +23,13 @@
 #include <cstdio>
 #include <string>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "core/xml_document.h"
 #include "downloader_web/download_records.h"
-#include "downloader_web/download_session.h"
-#include "downloader_web/module_download.h"
-#include "downloader_web/operation_status.h"
-#include "downloader_web/signed_document.h"
+#include "downloader_web/download_session_win.h"
+#include "downloader_web/module_download_win.h"
+#include "downloader_web/operation_status_win.h"
+#include "downloader_web/signed_document_win.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {

@@ -15,9 +15,9 @@
 
 #include <string>
 
-#include "core/folders.h"
-#include "core/scoped_handle.h"
-#include "downloader_web/main_frame.h"
+#include "core/folders_win.h"
+#include "core/scoped_handle_win.h"
+#include "downloader_web/main_frame_win.h"
 #include "tests/win/downloader_web/fake_download_operations.h"
 
 namespace {

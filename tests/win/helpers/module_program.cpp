@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {

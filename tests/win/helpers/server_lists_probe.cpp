@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/scoped_handle.h"
-#include "downloader_web/download_session.h"
-#include "downloader_web/module_list_request.h"
-#include "downloader_web/update_info_key_request.h"
+#include "core/scoped_handle_win.h"
+#include "downloader_web/download_session_win.h"
+#include "downloader_web/module_list_request_win.h"
+#include "downloader_web/update_info_key_request_win.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "core/scoped_handle.h"
-#include "downloader_web/run_sequence.h"
+#include "core/scoped_handle_win.h"
+#include "downloader_web/run_sequence_win.h"
 
 // Sent by the worker, synchronously: the worker waits until the notice is
 // closed. WM_MODULE_NOT_TRUSTED carries the module's name in wParam.

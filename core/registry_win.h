@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 // Opens a key of the 32-bit view with the access asked for (read access
 // only, in the client). The key is set only on success.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "downloader_web/distribution_info.h"
-#include "downloader_web/run_sequence.h"
+#include "downloader_web/run_sequence_win.h"
 
 class CServerOperations : public CDownloadOperations {
  public:

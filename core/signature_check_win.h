@@ -14,7 +14,7 @@
 //
 // A check looks at the file by its path. A caller that runs or unpacks the
 // file afterwards holds it open against changes from before the check until
-// it is done (CHeldFile, core/held_file.h).
+// it is done (CHeldFile, core/held_file_win.h).
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/held_file.h"
+#include "core/held_file_win.h"
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_status.h"
 

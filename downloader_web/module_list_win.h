@@ -1,9 +1,10 @@
 #pragma once
 // The module list of one update-info key: the modules of the key's signed
-// document that this machine still needs, oldest first.
+// document that this machine still needs, oldest first, and the block in
+// which they are handed to the run.
 
 #include "core/distribution_table.h"
-#include "core/update_info_keys.h"
+#include "core/update_info_keys_win.h"
 #include "core/url_type_map.h"
 #include "core/xml_document.h"
 #include "downloader_web/download_records.h"
@@ -23,9 +24,3 @@ void SelectUpdateModules(CXmlDocument& moduleDocument, const CUpdateInfoKey& key
 // The records as the caller's list: DL_INVALID_ARGUMENT when the list header
 // has another cbSize. Throws std::bad_alloc when there is no memory.
 DownloadStatus FlattenUpdateModules(const CUpdateInfoRecArray& records, UpdateModuleList* list);
-
-// Fetches the key's signed module list and fills the caller's list
-// (released by the caller with LocalFree(list->records)). credentials may
-// be null.
-DownloadStatus FetchUpdateModules(const UpdateKeyInfo* key, UpdateModuleList* modules,
-                                  const ProxyCredentials* credentials);

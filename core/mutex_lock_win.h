@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 // Base names; the lock puts them into the "Global\" namespace.
 // The web downloader and the folder downloader share one name, so the two

@@ -1,9 +1,9 @@
 #pragma once
-// The first exchange of every run: the update-info keys the server has
-// information for, narrowed to the products installed here, plus the key
-// of updates common to all products.
+// The update-info keys to ask the server about: those of the server's key
+// list that are installed here, plus the key of updates common to all
+// products, and the block in which they are handed to the run.
 
-#include "core/update_info_keys.h"
+#include "core/update_info_keys_win.h"
 #include "core/xml_document.h"
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_status.h"
@@ -19,7 +19,3 @@ void SelectUpdateInfoKeys(CXmlDocument& keyListDocument, CUpdateInfoKeyArray& ke
 // The keys as the caller's list: DL_INVALID_ARGUMENT when the list header
 // has another cbSize. Throws std::bad_alloc when there is no memory.
 DownloadStatus FlattenUpdateInfoKeys(const CUpdateInfoKeyArray& keys, UpdateKeyList* list);
-
-// Fetches the signed key list and fills the caller's list (released by the
-// caller with LocalFree(list->records)). credentials may be null.
-DownloadStatus FetchUpdateInfoKeys(UpdateKeyList* keys, const ProxyCredentials* credentials);

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/mutex_lock.h"
-#include "downloader/downloader_main.h"
+#include "core/mutex_lock_win.h"
+#include "downloader/downloader_main_win.h"
 
 class CSELKODownloaderApp {
  public:

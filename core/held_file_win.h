@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 class CHeldFile {
  public:

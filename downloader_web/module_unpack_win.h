@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "downloader_web/run_sequence.h"
+#include "downloader_web/run_sequence_win.h"
 
 // The result of RunStartProgram for a start program that fails the
 // signature check.

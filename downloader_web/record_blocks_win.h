@@ -3,7 +3,7 @@
 // lists to the run sequence.
 
 #include "core/distribution_table.h"
-#include "core/update_info_keys.h"
+#include "core/update_info_keys_win.h"
 #include "downloader_web/download_records.h"
 
 // "normal", "common" or "newVer", with ";withLogin" for modules that need a

@@ -11,7 +11,7 @@
 #include <exception>
 #include <string>
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 #include "downloader_web/download_records.h"
 
 // Handles of the Windows Internet API.
