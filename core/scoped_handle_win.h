@@ -3,6 +3,8 @@
 // that says which value is "no handle" and how the handle is closed.
 
 #include <windows.h>
+#include <wincrypt.h>
+#include <wininet.h>
 
 #include <utility>
 
@@ -50,8 +52,9 @@ class ScopedGenericHandle {
   Handle handle_ = Traits::NullHandle();
 };
 
-// Kernel objects: files, mutexes, events, processes, threads. Both null and
-// INVALID_HANDLE_VALUE mean "no handle" (CreateFileW returns the latter).
+// Kernel objects: files, pipes, mutexes, events, processes, threads. Both
+// null and INVALID_HANDLE_VALUE mean "no handle" (CreateFileW and
+// CreateNamedPipeW return the latter).
 struct KernelHandleTraits {
   using Handle = HANDLE;
   static Handle NullHandle() { return nullptr; }
@@ -83,7 +86,7 @@ struct RegKeyTraits {
   static void Close(Handle handle) { ::RegCloseKey(handle); }
 };
 
-// Libraries loaded with LoadLibraryW.
+// Libraries loaded with LoadLibraryW or LoadLibraryExW.
 struct ModuleHandleTraits {
   using Handle = HMODULE;
   static Handle NullHandle() { return nullptr; }
@@ -91,8 +94,87 @@ struct ModuleHandleTraits {
   static void Close(Handle handle) { ::FreeLibrary(handle); }
 };
 
+// Service control manager and service handles (OpenSCManagerW,
+// OpenServiceW). The status handle of a running service is not one of them:
+// it is never closed.
+struct ServiceHandleTraits {
+  using Handle = SC_HANDLE;
+  static Handle NullHandle() { return nullptr; }
+  static bool IsValid(Handle handle) { return handle != nullptr; }
+  static void Close(Handle handle) { ::CloseServiceHandle(handle); }
+};
+
+// Icons that were created or loaded with LR_DEFAULTSIZE or a size (not the
+// shared icons of LoadIconW, which must not be destroyed).
+struct IconHandleTraits {
+  using Handle = HICON;
+  static Handle NullHandle() { return nullptr; }
+  static bool IsValid(Handle handle) { return handle != nullptr; }
+  static void Close(Handle handle) { ::DestroyIcon(handle); }
+};
+
+// Fonts, brushes, pens, bitmaps and regions.
+template <class GdiObject>
+struct GdiObjectTraits {
+  using Handle = GdiObject;
+  static Handle NullHandle() { return nullptr; }
+  static bool IsValid(Handle handle) { return handle != nullptr; }
+  static void Close(Handle handle) { ::DeleteObject(handle); }
+};
+
+// Device contexts of CreateCompatibleDC.
+struct MemoryDcTraits {
+  using Handle = HDC;
+  static Handle NullHandle() { return nullptr; }
+  static bool IsValid(Handle handle) { return handle != nullptr; }
+  static void Close(Handle handle) { ::DeleteDC(handle); }
+};
+
+// CryptoAPI contexts, keys and hashes. The three are the same integer type,
+// so each has its own traits.
+struct CryptProviderTraits {
+  using Handle = HCRYPTPROV;
+  static Handle NullHandle() { return 0; }
+  static bool IsValid(Handle handle) { return handle != 0; }
+  static void Close(Handle handle) { ::CryptReleaseContext(handle, 0); }
+};
+
+struct CryptKeyTraits {
+  using Handle = HCRYPTKEY;
+  static Handle NullHandle() { return 0; }
+  static bool IsValid(Handle handle) { return handle != 0; }
+  static void Close(Handle handle) { ::CryptDestroyKey(handle); }
+};
+
+struct CryptHashTraits {
+  using Handle = HCRYPTHASH;
+  static Handle NullHandle() { return 0; }
+  static bool IsValid(Handle handle) { return handle != 0; }
+  static void Close(Handle handle) { ::CryptDestroyHash(handle); }
+};
+
+// Handles of the Windows Internet API: sessions, connections, requests.
+struct InternetHandleTraits {
+  using Handle = HINTERNET;
+  static Handle NullHandle() { return nullptr; }
+  static bool IsValid(Handle handle) { return handle != nullptr; }
+  static void Close(Handle handle) { ::InternetCloseHandle(handle); }
+};
+
 using ScopedHandle = ScopedGenericHandle<KernelHandleTraits>;
 using ScopedFindHandle = ScopedGenericHandle<FindHandleTraits>;
 using ScopedLocalMemory = ScopedGenericHandle<LocalMemoryTraits>;
 using ScopedRegKey = ScopedGenericHandle<RegKeyTraits>;
 using ScopedLibrary = ScopedGenericHandle<ModuleHandleTraits>;
+using ScopedServiceHandle = ScopedGenericHandle<ServiceHandleTraits>;
+using ScopedIcon = ScopedGenericHandle<IconHandleTraits>;
+using ScopedFont = ScopedGenericHandle<GdiObjectTraits<HFONT>>;
+using ScopedBrush = ScopedGenericHandle<GdiObjectTraits<HBRUSH>>;
+using ScopedPen = ScopedGenericHandle<GdiObjectTraits<HPEN>>;
+using ScopedBitmap = ScopedGenericHandle<GdiObjectTraits<HBITMAP>>;
+using ScopedRegion = ScopedGenericHandle<GdiObjectTraits<HRGN>>;
+using ScopedMemoryDc = ScopedGenericHandle<MemoryDcTraits>;
+using ScopedCryptProvider = ScopedGenericHandle<CryptProviderTraits>;
+using ScopedCryptKey = ScopedGenericHandle<CryptKeyTraits>;
+using ScopedCryptHash = ScopedGenericHandle<CryptHashTraits>;
+using ScopedInternetHandle = ScopedGenericHandle<InternetHandleTraits>;

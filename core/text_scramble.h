@@ -3,7 +3,7 @@
 // backwards, the key text built from the product's fixed texts and the
 // user's SID, and the small XML plain text that carries the user name and
 // the password. Portable; the encryption is in
-// downloader_web/proxy_credentials_win.cpp.
+// core/proxy_credentials_win.cpp.
 
 #include <string>
 #include <string_view>

@@ -14,15 +14,6 @@
 #include "core/scoped_handle_win.h"
 #include "downloader_web/download_records.h"
 
-// Handles of the Windows Internet API.
-struct InternetHandleTraits {
-  using Handle = HINTERNET;
-  static Handle NullHandle() { return nullptr; }
-  static bool IsValid(Handle handle) { return handle != nullptr; }
-  static void Close(Handle handle) { ::InternetCloseHandle(handle); }
-};
-using ScopedInternetHandle = ScopedGenericHandle<InternetHandleTraits>;
-
 // The server (or a proxy) answered with a status outside 200..299.
 struct CDownloadStatusException {
   explicit CDownloadStatusException(int httpStatus) : status(httpStatus) {}

@@ -8,11 +8,11 @@
 
 std::string EncryptSettingsData(const CSettingsKey& key, const std::string& plainText) {
   DWORD size = static_cast<DWORD>(plainText.size());
-  if (!::CryptEncrypt(key.key, 0, TRUE, 0, nullptr, &size, 0)) throw CCryptLibException{};
+  if (!::CryptEncrypt(key.key.Get(), 0, TRUE, 0, nullptr, &size, 0)) throw CCryptLibException{};
   std::string buffer(plainText);
   buffer.resize(std::max<std::size_t>(size, plainText.size()) + 1);
   DWORD length = static_cast<DWORD>(plainText.size());
-  if (!::CryptEncrypt(key.key, 0, TRUE, 0, reinterpret_cast<BYTE*>(&buffer[0]), &length,
+  if (!::CryptEncrypt(key.key.Get(), 0, TRUE, 0, reinterpret_cast<BYTE*>(&buffer[0]), &length,
                       static_cast<DWORD>(buffer.size()))) {
     ::SecureZeroMemory(&buffer[0], buffer.size());
     throw CCryptLibException{};

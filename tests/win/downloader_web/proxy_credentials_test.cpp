@@ -220,16 +220,20 @@ TEST_F(ProxyCredentialsTest, DamagedOrForeignDataIsRefused) {
   {
     CSettingsKey key;
     key.cipher = SettingsCipher::kAes256;
-    ASSERT_TRUE(::CryptAcquireContextW(&key.provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
-    HCRYPTHASH hash = 0;
-    ASSERT_TRUE(::CryptCreateHash(key.provider, CALG_SHA1, 0, 0, &hash));
+    HCRYPTPROV provider = 0;
+    ASSERT_TRUE(::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
+    key.provider.Reset(provider);
+    HCRYPTHASH rawHash = 0;
+    ASSERT_TRUE(::CryptCreateHash(key.provider.Get(), CALG_SHA1, 0, 0, &rawHash));
+    const ScopedCryptHash hash(rawHash);
     const std::string keyText = SettingsKeyText("S-1-5-21-1-2-3-1001");
-    ASSERT_TRUE(::CryptHashData(hash, reinterpret_cast<const BYTE*>(keyText.data()),
+    ASSERT_TRUE(::CryptHashData(hash.Get(), reinterpret_cast<const BYTE*>(keyText.data()),
                                 static_cast<DWORD>(keyText.size()), 0));
-    ASSERT_TRUE(::CryptDeriveKey(key.provider, CALG_AES_256, hash, 256u << 16, &key.key));
-    ::CryptDestroyHash(hash);
+    HCRYPTKEY derived = 0;
+    ASSERT_TRUE(::CryptDeriveKey(key.provider.Get(), CALG_AES_256, hash.Get(), 256u << 16, &derived));
+    key.key.Reset(derived);
     DWORD mode = CRYPT_MODE_CBC;
-    ASSERT_TRUE(::CryptSetKeyParam(key.key, KP_MODE, reinterpret_cast<const BYTE*>(&mode), 0));
+    ASSERT_TRUE(::CryptSetKeyParam(key.key.Get(), KP_MODE, reinterpret_cast<const BYTE*>(&mode), 0));
     Store(Selector(1) + EncryptSettingsData(key, ComposeProxyCredentialsText("user", "pass")));
     const ReadResult result = Read();
     if (result.status == DL_OK) {
