@@ -1,8 +1,16 @@
 #pragma once
-// Names of the client's shared files and folders.
+// Names of the client's shared files and folders, and the paths made of them.
+
+#include <string>
 
 // The client data folder, below the common application data folder.
 inline constexpr wchar_t kClientDataRelativePath[] = L"Nortavi\\PaveOnlineUpdateLI\\client";
+
+// In the client data folder: the updates folder, with the distribution table
+// and one folder per module, and the updater's temporary folder.
+inline constexpr wchar_t kUpdatesFolderName[] = L"updates";
+inline constexpr wchar_t kUpdaterTempFolderName[] = L"temp";
+inline constexpr wchar_t kDistributionTableFileName[] = L"DistributionInfo.tbl";
 
 inline constexpr wchar_t kErrorLogFileName[] = L"VORNAError.log";
 inline constexpr wchar_t kUpdateLogFileName[] = L"VORNAUpdate.log";
@@ -12,3 +20,11 @@ inline constexpr wchar_t kStepLogFileName[] = L"VORNAStep.log";
 inline constexpr wchar_t kDownloaderLogName[] = L"VORNADownloader.exe";
 inline constexpr wchar_t kUpdaterLogName[] = L"VORNAUpdater.exe";
 inline constexpr wchar_t kMonitorLogName[] = L"VORNAMonitor.exe";
+
+// "<common>\Nortavi\PaveOnlineUpdateLI\client" below a common application
+// data folder (one trailing backslash of it ignored); empty when that is empty.
+std::wstring ClientDataFolderUnder(const std::wstring& commonAppDataFolder);
+
+// The updates folder "<client data folder>\updates"; empty when the common
+// application data folder is empty.
+std::wstring UpdatesFolderUnder(const std::wstring& commonAppDataFolder);

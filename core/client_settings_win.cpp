@@ -43,11 +43,9 @@ LONG ReadPolicyDword(const wchar_t* path, HKEY hive, const wchar_t* valueName, i
 }
 
 std::wstring GetClientSettingsPath() {
-  std::wstring common = GetCommonAppDataFolder();
-  if (common.empty()) return std::wstring();
-  RemoveTrailingBackslash(common);
-  const std::wstring path =
-      CombinePath(CombinePath(common.c_str(), kClientDataRelativePath), kClientSettingsFileName);
+  const std::wstring folder = GetClientDataFolder();
+  if (folder.empty()) return std::wstring();
+  const std::wstring path = CombinePath(folder, kClientSettingsFileName);
   return path.size() < kPathChars ? path : std::wstring();
 }
 

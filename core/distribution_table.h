@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/client_paths.h"
 #include "core/target_info.h"
 #include "core/xml_document.h"
-
-inline constexpr wchar_t kUpdatesFolderName[] = L"updates";
-inline constexpr wchar_t kUpdaterTempFolderName[] = L"temp";
-inline constexpr wchar_t kDistributionTableFileName[] = L"DistributionInfo.tbl";
 
 enum UpdateKind {
   kNormalUpdate = 0,

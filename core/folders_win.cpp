@@ -106,11 +106,7 @@ std::wstring GetCommonAppDataFolder() {
   return folder;
 }
 
-std::wstring GetClientDataFolder() {
-  const std::wstring common = GetCommonAppDataFolder();
-  if (common.empty()) return std::wstring();
-  return CombinePath(common, kClientDataRelativePath);
-}
+std::wstring GetClientDataFolder() { return ClientDataFolderUnder(GetCommonAppDataFolder()); }
 
 bool CopyFileWritable(const std::wstring& source, const std::wstring& target, bool failIfExists) {
   if (!::CopyFileW(source.c_str(), target.c_str(), failIfExists ? TRUE : FALSE)) return false;

@@ -23,10 +23,6 @@ bool EqualsIgnoringCase(const std::wstring& left, const wchar_t* right) {
          CSTR_EQUAL;
 }
 
-bool IsDefaultKeyName(const std::wstring& keyName) {
-  return EqualsIgnoringCase(keyName, kDefaultUpdateInfoKeyName);
-}
-
 // The whole name must be hexadecimal digits.
 bool ParseUpdateId(const std::wstring& name, std::uint64_t& id) {
   std::uint64_t value = 0;
@@ -56,6 +52,10 @@ bool Contains(const CUpdateIDArray& ids, std::uint64_t id) {
 }
 
 }  // namespace
+
+bool IsDefaultKeyName(const std::wstring& keyName) {
+  return EqualsIgnoringCase(keyName, kDefaultUpdateInfoKeyName);
+}
 
 void ReadUpdateInfoKeys(CUpdateInfoKeyArray& keys) {
   std::vector<std::wstring> names;

@@ -83,8 +83,7 @@ bool RunFolderDownload(const std::vector<std::wstring>& arguments, HWND noticeOw
   if (!FileExists(sourceTable)) return false;
 
   WriteStepLog(kUpdatesFolderStep);
-  const std::wstring updatesFolder = CombinePath(
-      CombinePath(commonAppDataFolder.c_str(), kClientDataRelativePath), kUpdatesFolderName);
+  const std::wstring updatesFolder = UpdatesFolderUnder(commonAppDataFolder);
   if (!CreateFolderTree(updatesFolder)) return false;
 
   WriteStepLog(kTableCopyStep);

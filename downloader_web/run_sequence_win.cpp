@@ -72,12 +72,9 @@ class CRun {
     return static_cast<const ProxyCredentials*>(credentials_.Get());
   }
 
-  void PrepareUpdatesFolder(std::wstring common) {
-    RemoveTrailingBackslash(common);
-    if (!common.empty()) {
-      updatesFolder_ = common + L"\\" + kClientDataRelativePath + L"\\" + kUpdatesFolderName;
-    }
-    if (common.empty() || updatesFolder_.size() > kMaxPathChars ||
+  void PrepareUpdatesFolder(const std::wstring& common) {
+    updatesFolder_ = UpdatesFolderUnder(common);
+    if (updatesFolder_.empty() || updatesFolder_.size() > kMaxPathChars ||
         !CreateFolderTree(updatesFolder_)) {
       ReportDownloadError(L"", DL_OK, IDS_UPDATES_FOLDER_FAILED);
       throw CRunAborted();

@@ -13,11 +13,6 @@
 
 namespace {
 
-bool IsDefaultKeyName(const std::wstring& name) {
-  return ::CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()),
-                                kDefaultUpdateInfoKeyName, -1, TRUE) == CSTR_EQUAL;
-}
-
 // Reads an installed key; false when it has no "ID" subkey that can be
 // enumerated, which leaves the key out.
 bool ReadInstalledKey(const std::wstring& name, CUpdateInfoKey& key) {
