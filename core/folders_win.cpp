@@ -107,12 +107,3 @@ std::wstring GetCommonAppDataFolder() {
 }
 
 std::wstring GetClientDataFolder() { return ClientDataFolderUnder(GetCommonAppDataFolder()); }
-
-bool CopyFileWritable(const std::wstring& source, const std::wstring& target, bool failIfExists) {
-  if (!::CopyFileW(source.c_str(), target.c_str(), failIfExists ? TRUE : FALSE)) return false;
-  const DWORD attributes = ::GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    ::SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-  }
-  return true;
-}

@@ -37,7 +37,7 @@ enum class LogReadResult {
 LogReadResult ReadLogLines(const std::wstring& path, std::size_t maxLines,
                            std::vector<std::wstring>& lines);
 
-// Replaces the file with the lines, each ended by CR LF, in code page 932.
-// The text goes to a temporary file in the same folder that is then moved
-// over the log, so a failed write (full disk, file held) keeps the old log.
+// Replaces the file with the lines, each ended by CR LF, in code page 932,
+// through "<log>.new" (core/file_replace_win.h): a failed write (full disk,
+// file held) keeps the old log.
 bool ReplaceLogFile(const std::wstring& path, const std::vector<std::wstring>& lines);

@@ -3,6 +3,7 @@
 #include "core/client_paths.h"
 #include "core/client_settings_win.h"
 #include "core/distribution_table.h"
+#include "core/file_replace_win.h"
 #include "core/folders_win.h"
 #include "core/output_log_win.h"
 #include "core/path_text.h"
@@ -24,19 +25,6 @@ enum Step {
   kModulesStep = 8,
   kDoneStep = 9,
 };
-
-// Copies the distribution folder's table over the updates folder's. The
-// copy is made next to it and moved over it, so that the updater never
-// reads a half-copied table.
-bool ReplaceTable(const std::wstring& sourceTable, const std::wstring& table) {
-  const std::wstring copy = table + L".new";
-  if (!CopyFileWritable(sourceTable, copy, false)) return false;
-  if (!::MoveFileExW(copy.c_str(), table.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    ::DeleteFileW(copy.c_str());
-    return false;
-  }
-  return true;
-}
 
 // Copies the module when this machine still needs it and runs its start
 // program. True when the module was brought and accepted.
@@ -89,7 +77,9 @@ bool RunFolderDownload(const std::vector<std::wstring>& arguments, HWND noticeOw
   WriteStepLog(kTableCopyStep);
   WriteStepLogFormat(kTableCopyStep, L"DESTFOLDER = %s", updatesFolder.c_str());
   const std::wstring table = CombinePath(updatesFolder, kDistributionTableFileName);
-  if (!ReplaceTable(sourceTable, table)) return false;
+  // Copied under a temporary name and moved over the old table, so that the
+  // updater never reads a half-copied one.
+  if (CopyFileThenMove(sourceTable, table, ExistingTarget::kReplace) != ERROR_SUCCESS) return false;
 
   WriteStepLog(kModulesStep);
   WriteStepLogFormat(kModulesStep, L"Copy %s -> %s", baseFolder.c_str(), updatesFolder.c_str());

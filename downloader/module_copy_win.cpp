@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/file_replace_win.h"
 #include "core/folders_win.h"
 #include "core/output_log_win.h"
 #include "core/path_text.h"
@@ -23,10 +24,11 @@ void CopyModuleFile(const CUpdateInfoRec& record, const std::wstring& source,
                     const std::wstring& destination, const wchar_t* fileName) {
   const std::wstring target = CombinePath(destination.c_str(), fileName);
   if (FileExists(target)) return;
-  // Never over a file that appeared in the meantime either.
-  if (!CopyFileWritable(CombinePath(source.c_str(), fileName), target, true)) {
-    ReportFileNotCopied(record.name, fileName, ::GetLastError());
-  }
+  // Made under a temporary name and moved into place, never over a file that
+  // appeared in the meantime: the updater never meets a half-copied program.
+  const DWORD error =
+      CopyFileThenMove(CombinePath(source.c_str(), fileName), target, ExistingTarget::kKeep);
+  if (error != ERROR_SUCCESS) ReportFileNotCopied(record.name, fileName, error);
 }
 
 }  // namespace

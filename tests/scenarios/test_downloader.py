@@ -14,6 +14,7 @@ from downloaders_lock import downloaders_lock_held, snapshot
 from installed_targets import install_target_v1234
 from module_packages import module_program_files, read_module_program_log
 from notices import close_notice, wait_for_notice
+from small_disk import small_disk
 from update_service import KEY_ROOT, product_registry
 
 PROGRAM = "VORNADownloader.exe"
@@ -296,6 +297,24 @@ def test_only_the_files_of_a_module_folder_are_copied_and_a_failed_file_does_not
         assert files_below(machine.module_folder(0xd1)) == expected
         logged = machine.error_log()
         assert logged == ["修正プログラム(readme.txt)がダウンロードできませんでした。(80)"], logged
+    finally:
+        machine.clean_up()
+
+
+def test_a_copy_that_the_full_disk_cuts_short_leaves_no_file_under_its_name(wine):
+    machine = Machine(wine)
+    files = {"setup.bin": os.urandom(256 * 1024), "readme.txt": b"read me\r\n"}
+    machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
+                         modules={0xd1: files})
+    try:
+        # Room for the table and the small file, not for the large one.
+        with small_disk(machine.updates, 128 * 1024):
+            assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
+            # The updater finds the whole file or none: nothing half-copied
+            # under its name, and no temporary copy left behind.
+            assert files_below(machine.module_folder(0xd1)) == {"readme.txt": b"read me\r\n"}
+            logged = machine.error_log()
+            assert logged == ["修正プログラム(setup.bin)がダウンロードできませんでした。(112)"], logged
     finally:
         machine.clean_up()
 

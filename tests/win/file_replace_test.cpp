@@ -1,0 +1,127 @@
+// Files made under a temporary name and moved into place.
+#include "core/file_replace_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/folders_win.h"
+#include "core/scoped_handle_win.h"
+#include "tests/win/win_test_support.h"
+
+namespace {
+
+class FileReplaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CreateFolderTree(scratch_.Path())); }
+
+  std::wstring Under(const wchar_t* name) const { return scratch_.Under(name); }
+
+  // The names in the scratch folder, so that a temporary file left behind
+  // shows.
+  std::vector<std::wstring> FolderContents() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    ScopedFindHandle search(::FindFirstFileW(Under(L"*").c_str(), &entry));
+    if (!search) return names;
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name != L"." && name != L"..") names.push_back(name);
+    } while (::FindNextFileW(search.Get(), &entry));
+    return names;
+  }
+
+  ScratchFolder scratch_{L"file_replace_test"};
+};
+
+using Names = std::vector<std::wstring>;
+
+TEST_F(FileReplaceTest, BytesReplaceTheTargetAndNoTemporaryFileStays) {
+  WriteFileBytes(Under(L"table.tbl"), "old table, longer than the new one");
+  EXPECT_EQ(WriteBytesThenMove(Under(L"table.tbl"), "new"), 0u);
+  EXPECT_EQ(ReadFileBytes(Under(L"table.tbl")), "new");
+  EXPECT_EQ(FolderContents(), Names{L"table.tbl"});
+
+  // The first file of that name, and an empty one.
+  EXPECT_EQ(WriteBytesThenMove(Under(L"empty.log"), ""), 0u);
+  EXPECT_TRUE(FileExists(Under(L"empty.log")));
+  EXPECT_EQ(ReadFileBytes(Under(L"empty.log")), "");
+}
+
+TEST_F(FileReplaceTest, AFailedWriteKeepsTheTargetAndLeavesNoTemporaryFile) {
+  WriteFileBytes(Under(L"table.tbl"), "old");
+  for (const ExistingTarget existing : {ExistingTarget::kReplace, ExistingTarget::kKeep}) {
+    bool written = false;
+    const DWORD error =
+        WriteThenMove(Under(L"table.tbl"), existing, [&](const std::wstring& temporary) -> DWORD {
+          WriteFileBytes(temporary, "half a ta");
+          written = true;
+          return ERROR_DISK_FULL;
+        });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_EQ(ReadFileBytes(Under(L"table.tbl")), "old");
+    EXPECT_EQ(FolderContents(), Names{L"table.tbl"});
+  }
+}
+
+TEST_F(FileReplaceTest, AKeptTargetIsNeverTouched) {
+  WriteFileBytes(Under(L"SETUP.EXE"), "copied before");
+  WriteFileBytes(Under(L"source.bin"), "new copy");
+  EXPECT_EQ(CopyFileThenMove(Under(L"source.bin"), Under(L"SETUP.EXE"), ExistingTarget::kKeep),
+            static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(ReadFileBytes(Under(L"SETUP.EXE")), "copied before");
+
+  // A file of the name that a replacement would use as its temporary name is
+  // a file like any other here.
+  WriteFileBytes(Under(L"CHECK.EXE.new"), "a module's own file");
+  EXPECT_EQ(CopyFileThenMove(Under(L"source.bin"), Under(L"CHECK.EXE"), ExistingTarget::kKeep), 0u);
+  EXPECT_EQ(ReadFileBytes(Under(L"CHECK.EXE")), "new copy");
+  EXPECT_EQ(ReadFileBytes(Under(L"CHECK.EXE.new")), "a module's own file");
+  EXPECT_EQ(FolderContents().size(), 4u);
+}
+
+TEST_F(FileReplaceTest, ACopyOfAReadOnlyFileIsWritable) {
+  WriteFileBytes(Under(L"source.bin"), "from a CD");
+  ASSERT_TRUE(::SetFileAttributesW(Under(L"source.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+  for (const ExistingTarget existing : {ExistingTarget::kReplace, ExistingTarget::kKeep}) {
+    const std::wstring target = Under(existing == ExistingTarget::kKeep ? L"kept" : L"replaced");
+    EXPECT_EQ(CopyFileThenMove(Under(L"source.bin"), target, existing), 0u);
+    EXPECT_EQ(ReadFileBytes(target), "from a CD");
+    EXPECT_EQ(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_TRUE(::DeleteFileW(target.c_str()));
+  }
+  ::SetFileAttributesW(Under(L"source.bin").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(FileReplaceTest, AMissingSourceOrFolderIsAnErrorAndWritesNothing) {
+  EXPECT_EQ(CopyFileThenMove(Under(L"missing"), Under(L"target"), ExistingTarget::kKeep),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(CopyFileThenMove(Under(L"missing"), Under(L"target"), ExistingTarget::kReplace),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(FolderContents(), Names{});
+  EXPECT_NE(WriteBytesThenMove(Under(L"no folder\\table.tbl"), "x"), 0u);
+  EXPECT_FALSE(FolderExists(Under(L"no folder")));
+}
+
+TEST_F(FileReplaceTest, AReaderThatHoldsTheTargetForAMomentDoesNotFailTheReplacement) {
+  WriteFileBytes(Under(L"VORNAStep.log"), "old");
+  ScopedHandle reader(::CreateFileW(Under(L"VORNAStep.log").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(reader.IsValid());
+  // The reader lets go while the replacement waits for it.
+  ScopedHandle releaser(::CreateThread(
+      nullptr, 0,
+      [](void* handle) -> DWORD {
+        ::Sleep(200);
+        static_cast<ScopedHandle*>(handle)->Reset();
+        return 0;
+      },
+      &reader, 0, nullptr));
+  EXPECT_EQ(WriteBytesThenMove(Under(L"VORNAStep.log"), "new"), 0u);
+  ::WaitForSingleObject(releaser.Get(), INFINITE);
+  EXPECT_EQ(ReadFileBytes(Under(L"VORNAStep.log")), "new");
+}
+
+}  // namespace
