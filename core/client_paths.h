@@ -12,6 +12,13 @@ inline constexpr wchar_t kUpdatesFolderName[] = L"updates";
 inline constexpr wchar_t kUpdaterTempFolderName[] = L"temp";
 inline constexpr wchar_t kDistributionTableFileName[] = L"DistributionInfo.tbl";
 
+// The programs a module folder may hold besides its setup: the start program
+// the downloaders run once after bringing the module, and the check program
+// the updater runs before the setup.
+inline constexpr wchar_t kStartProgramFileName[] = L"START.EXE";
+inline constexpr wchar_t kCheckProgramFileName[] = L"CHECK.EXE";
+inline constexpr wchar_t kSetupProgramFileName[] = L"SETUP.EXE";
+
 inline constexpr wchar_t kErrorLogFileName[] = L"VORNAError.log";
 inline constexpr wchar_t kUpdateLogFileName[] = L"VORNAUpdate.log";
 inline constexpr wchar_t kStepLogFileName[] = L"VORNAStep.log";

@@ -22,6 +22,8 @@ class CHeldFile {
   CHeldFile& operator=(const CHeldFile&) = delete;
 
   bool IsHeld() const { return file_.IsValid(); }
+  // Lets go of the file: from now on others may change or delete it.
+  void Release() { file_.Reset(); }
   const std::wstring& GetPath() const { return path_; }
 
  private:

@@ -6,15 +6,17 @@
 
 #include <string>
 
+#include "core/held_file_win.h"
 #include "downloader_web/run_sequence_win.h"
 
 // The result of RunStartProgram for a start program that fails the
 // signature check.
 constexpr int kStartProgramNotTrusted = 11;
 
-// Starts the self-extracting package with "/C /T:"<module folder>"" from the
-// updates folder and waits for it. Its exit code; 1 when it could not start.
-DWORD UnpackModulePackage(const std::wstring& package, const std::wstring& moduleFolder,
+// Starts the held, checked self-extracting package with
+// "/C /T:"<module folder>"" from the updates folder and waits for it. Its
+// exit code; 1 when it could not start.
+DWORD UnpackModulePackage(const CHeldFile& package, const std::wstring& moduleFolder,
                           const std::wstring& updatesFolder);
 
 // Runs the module folder's "START.EXE" hidden and waits for it, after the

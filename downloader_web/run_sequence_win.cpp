@@ -134,7 +134,7 @@ class CRun {
       ReportDownloadError(module.name, DL_OK, IDS_MODULE_UNPACK_FAILED);
       return;
     }
-    const DWORD unpacked = UnpackModulePackage(package, moduleFolder, updatesFolder_);
+    const DWORD unpacked = UnpackModulePackage(*heldPackage, moduleFolder, updatesFolder_);
     heldPackage.reset();
     ::DeleteFileW(package.c_str());
     if (unpacked != 0) {
