@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/client_paths.h"
+#include "core/exception_text.h"
 #include "core/folders_win.h"
 #include "core/log_line.h"
 #include "core/path_text.h"
@@ -114,5 +115,22 @@ void WriteErrorLog(const wchar_t* format, ...) {
     va_end(arguments);
     WriteLogLine(kErrorLogKind, message.c_str());
   } catch (...) {
+  }
+}
+
+void LogExceptionMessage(const std::exception& error) {
+  try {
+    WriteLogLine(kErrorLogKind, DescribeException(error).c_str());
+  } catch (...) {
+  }
+}
+
+void LogCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    LogExceptionMessage(error);
+  } catch (...) {
+    WriteLogLine(kErrorLogKind, kUnknownExceptionText);
   }
 }

@@ -6,6 +6,7 @@
 // entry point fails or throws to its caller; a line that cannot be written is
 // lost without report.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,3 +61,10 @@ void WriteStepLog(int step);
 void WriteStepLogFormat(int step, const wchar_t* format, ...);
 // Error log: the formatted message.
 void WriteErrorLog(const wchar_t* format, ...);
+
+// Error log: the description of an exception (core/exception_text.h).
+void LogExceptionMessage(const std::exception& error);
+// Error log: the exception being handled, for something that escaped a
+// program's work; call only inside a catch handler. Something thrown that is
+// not a std::exception is "Unexpected error.".
+void LogCurrentException();

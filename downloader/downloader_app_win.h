@@ -1,15 +1,16 @@
 #pragma once
-// The folder downloader as a program: one run at a time (the downloaders'
-// lock, shared with the web downloader), the hidden main window for the
-// run's duration, and the exit code.
+// The folder downloader as a program: the program shell (one run at a time
+// through the downloaders' lock, shared with the web downloader) and the
+// hidden main window for the run's duration.
 
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 
-#include "core/mutex_lock_win.h"
-#include "downloader/downloader_main_win.h"
+#include "core/hidden_window_win.h"
+
+inline constexpr wchar_t kDownloaderMainClassName[] = L"NvOnlineUpdateLIClientDownloaderMainClass";
+inline constexpr wchar_t kDownloaderMainWindowName[] = L"NvOnlineUpdateLIClientDownloaderMain";
 
 class CSELKODownloaderApp {
  public:
@@ -28,15 +29,11 @@ class CSELKODownloaderApp {
   int Run();
 
  private:
-  // Everything up to and including the run; the lock stays held.
-  void InitInstance();
-  // Releases the lock; the exit code.
-  int ExitInstance();
+  // The run inside the program shell: main window, run, exit code.
+  int InitInstance();
   bool CreateMainWindow();
-  void RunGuarded();
 
-  CDownloaderMain mainWindow_;
-  std::unique_ptr<CMutexLock> lock_;
-  int exitCode_ = 0;
+  // Hidden, with no messages of its own: it owns the untrusted-file notice.
+  CHiddenWindow mainWindow_;
   RunFunction run_;
 };

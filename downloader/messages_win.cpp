@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "core/exception_text.h"
 #include "core/output_log_win.h"
 #include "core/resource_string_win.h"
 #include "core/scoped_handle_win.h"
@@ -57,15 +56,6 @@ void ReportStartProgramNotTrusted(const std::wstring& path) {
   } catch (...) {
   }
 }
-
-void ReportRunException(const std::exception& error) {
-  try {
-    WriteErrorLog(L"%s", DescribeException(error).c_str());
-  } catch (...) {
-  }
-}
-
-void ReportUnknownRunException() { WriteErrorLog(L"%s", kUnknownExceptionText); }
 
 std::wstring ModuleNotTrustedNotice(const std::wstring& moduleName) {
   return FormatResourceString(IDS_MODULE_NOT_TRUSTED, moduleName);

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <string>
 
 // "アップデートモジュールの取得先フォルダが見つかりませんでした。", followed,
@@ -20,10 +19,6 @@ void ReportFileNotCopied(const std::wstring& moduleName, const std::wstring& fil
 // String 1000 with the path of a start program that failed its signature
 // check.
 void ReportStartProgramNotTrusted(const std::wstring& path);
-
-// An exception that ended the run.
-void ReportRunException(const std::exception& error);
-void ReportUnknownRunException();
 
 // The notice's line for a module whose start program is not trusted:
 // string 1001 with the module's name.

@@ -1,13 +1,10 @@
 #include "downloader_web/main_frame_win.h"
 
-#include <commctrl.h>
-
 #include <cwchar>
 
 #include "core/client_paths.h"
 #include "core/file_not_trusted_dialog_win.h"
-#include "core/mutex_lock_win.h"
-#include "core/output_log_win.h"
+#include "core/program_shell_win.h"
 #include "core/resource_string_win.h"
 #include "downloader_web/downloader_web_ids.h"
 #include "downloader_web/messages_win.h"
@@ -37,7 +34,7 @@ CMainFrame::CMainFrame(CDownloadOperations& operations, std::wstring commonAppDa
 
 CMainFrame::~CMainFrame() {
   WaitForWorker();
-  if (window_) ::DestroyWindow(window_);
+  window_.Destroy();
 }
 
 void CMainFrame::WaitForWorker() const {
@@ -50,82 +47,58 @@ int CMainFrame::GetExitCode() const {
 }
 
 bool CMainFrame::Create() {
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = ::GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kFrameClassName;
-  ::RegisterClassW(&windowClass);
-  // Message-only: the frame is never shown.
-  return ::CreateWindowExW(0, kFrameClassName, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, HWND_MESSAGE, nullptr,
-                           windowClass.hInstance, this) != nullptr;
+  return window_.Create({kFrameClassName, L"", HiddenWindowStyle::Kind::kMessageOnly},
+                        [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+                          return HandleMessage(message, wParam, lParam, result);
+                        });
 }
 
-LRESULT CALLBACK CMainFrame::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* frame = static_cast<CMainFrame*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    frame->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
-  }
-  auto* frame = reinterpret_cast<CMainFrame*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!frame) return ::DefWindowProcW(window, message, wParam, lParam);
-  return frame->HandleMessage(message, wParam, lParam);
-}
-
-LRESULT CMainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool CMainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   switch (message) {
     case WM_CREATE: {
       HANDLE thread = ::CreateThread(nullptr, 0, WorkerThread, this, CREATE_SUSPENDED, nullptr);
-      if (!thread) return -1;  // the frame's creation fails
+      if (!thread) {
+        result = -1;  // the frame's creation fails
+        return true;
+      }
       worker_.Reset(thread);
       ::ResumeThread(thread);
-      return 0;
+      return true;
     }
     case WM_UPDATEINFO_NOT_TRUSTED:
       CFileNotTrustedDlg(IDD_FILE_NOT_TRUSTED, LoadResourceString(IDS_UPDATE_INFO_NOT_TRUSTED))
           .DoModal(nullptr);
-      return 0;
+      return true;
     case WM_MODULE_NOT_TRUSTED: {
       const auto* moduleName = reinterpret_cast<const wchar_t*>(wParam);
       CFileNotTrustedDlg(IDD_FILE_NOT_TRUSTED,
                          FormatResourceString(IDS_MODULE_NOT_TRUSTED, moduleName ? moduleName : L""))
           .DoModal(nullptr);
-      return 0;
+      return true;
     }
     case WM_CLOSE:
-      ::DestroyWindow(window_);
-      return 0;
+      window_.Destroy();
+      return true;
     case WM_DESTROY:
-      ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-      window_ = nullptr;
       ::PostQuitMessage(0);
-      return 0;
+      return true;
     default:
-      return ::DefWindowProcW(window_, message, wParam, lParam);
+      return false;
   }
 }
 
 DWORD WINAPI CMainFrame::WorkerThread(void* parameter) {
   auto* frame = static_cast<CMainFrame*>(parameter);
-  CWorkerFrame workerFrame(frame->window_);
+  CWorkerFrame workerFrame(frame->window_.GetSafeHwnd());
   frame->exitCode_ = DownloadWorker(frame->operations_, workerFrame, frame->commonAppDataFolder_);
   return 0;
 }
 
 int RunDownloaderWebApp(CDownloadOperations& operations, const std::wstring& commonAppDataFolder) {
-  SetLogProgramName(kDownloaderLogName);
-  CMutexLock lock(kDownloaderMutexName);
-  if (!lock.Lock(kInstanceLockWaitMs)) return 0;
-
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-  ::InitCommonControlsEx(&controls);
-
-  CMainFrame frame(operations, commonAppDataFolder);
-  if (!frame.Create()) return 0;
-  MSG message;
-  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
-  }
-  return frame.GetExitCode();
+  return RunClientProgram(kDownloaderProgram, [&] {
+    CMainFrame frame(operations, commonAppDataFolder);
+    if (!frame.Create()) return 0;
+    RunMessageLoop();
+    return frame.GetExitCode();
+  });
 }

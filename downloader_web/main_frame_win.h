@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/hidden_window_win.h"
 #include "core/scoped_handle_win.h"
 #include "downloader_web/run_sequence_win.h"
 
@@ -31,18 +32,17 @@ class CMainFrame {
 
  private:
   class CWorkerFrame;
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static DWORD WINAPI WorkerThread(void* frame);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void WaitForWorker() const;
 
   CDownloadOperations& operations_;
   std::wstring commonAppDataFolder_;
-  HWND window_ = nullptr;
+  CHiddenWindow window_;
   ScopedHandle worker_;
   int exitCode_ = 0;
 };
 
-// The whole program: the single-instance lock, the frame and its message
-// loop. Returns the exit code (0 at once when another downloader runs).
+// The whole program: the program shell, the frame and its message loop.
+// Returns the exit code (0 at once when another downloader runs).
 int RunDownloaderWebApp(CDownloadOperations& operations, const std::wstring& commonAppDataFolder);

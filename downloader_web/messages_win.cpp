@@ -6,7 +6,6 @@
 #include <new>
 
 #include "core/client_paths.h"
-#include "core/exception_text.h"
 #include "core/file_exception.h"
 #include "core/output_log_win.h"
 #include "core/resource_string_win.h"
@@ -97,13 +96,6 @@ void ReportDownloadError(const wchar_t* parameter, DownloadStatus status, unsign
       }
     }
     WriteDownloaderErrorLine(message, LogFolder::kCreate);
-  } catch (...) {
-  }
-}
-
-void LogExceptionMessage(const std::exception& error) {
-  try {
-    WriteDownloaderErrorLine(DescribeException(error), LogFolder::kCreate);
   } catch (...) {
   }
 }

@@ -9,6 +9,7 @@
 #include "core/client_paths.h"
 #include "core/distribution_table.h"
 #include "core/folders_win.h"
+#include "core/output_log_win.h"
 #include "core/path_text.h"
 #include "core/scoped_handle_win.h"
 #include "core/update_id_text.h"
@@ -166,9 +167,8 @@ int DownloadWorker(CDownloadOperations& operations, CRunFrame& frame,
     CRun run(operations, frame);
     exitCode = run.Run(commonAppDataFolder);
   } catch (const CRunAborted&) {
-  } catch (const std::exception& error) {
-    LogExceptionMessage(error);
   } catch (...) {
+    LogCurrentException();
   }
   frame.Close();
   return exitCode;

@@ -313,13 +313,14 @@ TEST_F(RunSequenceTest, ExceptionsEndTheRun) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ErrorLogMessages(), Messages{L"File error: access to the file was denied (C:\\x.tbl)."});
 
+  // Something thrown that is no exception is logged too, as in every program.
   DeleteFolderTree(NortaviDataFolder());
   CFakeDownloadOperations operations;
   operations.beforeKeyList = [] { throw 42; };
   CRecordingFrame frame;
   EXPECT_EQ(DownloadWorker(operations, frame, GetCommonAppDataFolder()), 0);
   EXPECT_EQ(frame.closed, 1);
-  EXPECT_TRUE(ErrorLogMessages().empty());
+  EXPECT_EQ(ErrorLogMessages(), Messages{L"Unexpected error."});
 }
 
 }  // namespace
