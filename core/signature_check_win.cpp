@@ -13,6 +13,7 @@
 
 #include "core/ansi_text.h"
 #include "core/scoped_handle_win.h"
+#include "core/system_library_win.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ Function LookUp(HMODULE library, const char* name) {
 // the object lives. An entry point that cannot be found is null.
 class CWinTrustLibrary {
  public:
-  CWinTrustLibrary() : library_(::LoadLibraryW(L"wintrust.dll")) {
+  CWinTrustLibrary() : library_(LoadSystemLibrary(L"wintrust.dll")) {
     if (!library_) return;
     winVerifyTrust = LookUp<WinVerifyTrustFunction>(library_.Get(), "WinVerifyTrust");
     provDataFromStateData =
@@ -139,7 +140,7 @@ LONG SignerChainStatus(const CRYPT_PROVIDER_SGNR* signer) {
 // exactly the expected text. The comparison covers the whole attribute as
 // reported, so a value with an embedded NUL after the expected text differs.
 bool OrganisationIs(PCCERT_CONTEXT cert, const wchar_t* expected) {
-  ScopedLibrary crypt32(::LoadLibraryW(L"crypt32.dll"));
+  const ScopedLibrary crypt32 = LoadSystemLibrary(L"crypt32.dll");
   if (!crypt32) return false;
   const auto getNameString = LookUp<CertGetNameStringFunction>(crypt32.Get(), "CertGetNameStringW");
   if (getNameString == nullptr) return false;

@@ -2,8 +2,9 @@
 // Authenticode checks of the files the client runs or unpacks, and the text
 // that names where a downloaded file came from.
 //
-// "wintrust.dll" and "crypt32.dll" are loaded by name for the duration of one
-// check; the programs do not link against them. Both checks keep all state
+// "wintrust.dll" and "crypt32.dll" are loaded from the system folder (never
+// from the program's own folder) for the duration of one check; the programs
+// do not link against them. Both checks keep all state
 // in locals and may run on any thread.
 //
 // A verification that the trust provider accepts is only taken as trusted

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/file_exception.h"
+#include "core/system_library_win.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ bool IsInternetConnected() {
 }
 
 bool SystemInternetConnectionTest() {
-  ScopedLibrary wininet(::LoadLibraryW(L"wininet.dll"));
+  const ScopedLibrary wininet = LoadSystemLibrary(L"wininet.dll");
   if (!wininet.IsValid()) return false;
   using GetConnectedState = BOOL(WINAPI*)(LPDWORD, DWORD);
   const auto getConnectedState = reinterpret_cast<GetConnectedState>(

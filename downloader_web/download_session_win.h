@@ -92,7 +92,7 @@ void DownloadToFile(const ProxyCredentials* credentials, const wchar_t* url, HAN
 // test has replaced it.
 bool IsInternetConnected();
 
-// The system's answer: "wininet.dll" loaded by name for the question;
+// The system's answer: "wininet.dll" from the system folder for the question;
 // false when it or InternetGetConnectedState is missing.
 bool SystemInternetConnectionTest();
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/scoped_handle_win.h"
+#include "core/system_library_win.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/module_list_win.h"
 #include "downloader_web/operation_status_win.h"
@@ -12,7 +13,7 @@ DownloadStatus FetchUpdateModules(const UpdateKeyInfo* key, UpdateModuleList* mo
                                   const ProxyCredentials* credentials) {
   if (credentials && credentials->cbSize != sizeof(ProxyCredentials)) return DL_INVALID_ARGUMENT;
   // Without the internet library there is no connection to ask about.
-  ScopedLibrary internet(::LoadLibraryW(L"wininet.dll"));
+  const ScopedLibrary internet = LoadSystemLibrary(L"wininet.dll");
   if (!internet.IsValid()) return DL_NOT_CONNECTED;
   if (!IsInternetConnected()) return DL_NOT_CONNECTED;
   try {

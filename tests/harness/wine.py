@@ -167,21 +167,23 @@ class WinePrefix:
 
     # -- programs ----------------------------------------------------------
 
-    def spawn(self, program, args=(), **popen_args):
+    def spawn(self, program, args=(), extra_env=None, **popen_args):
         """Starts a Windows program of the build (or any path) without
         waiting; output goes to files or DEVNULL, never to a pipe that Wine's
-        own processes could keep open."""
+        own processes could keep open. extra_env adds to or replaces
+        variables of the run's environment for this program."""
         path = program if os.path.isabs(program) else self.program(program)
         popen_args.setdefault("stdin", subprocess.DEVNULL)
         popen_args.setdefault("stdout", subprocess.DEVNULL)
         popen_args.setdefault("stderr", subprocess.DEVNULL)
-        return subprocess.Popen(["wine", path, *args], env=self.env, **popen_args)
+        env = dict(self.env, **(extra_env or {}))
+        return subprocess.Popen(["wine", path, *args], env=env, **popen_args)
 
-    def run(self, program, args=(), timeout=60):
+    def run(self, program, args=(), timeout=60, extra_env=None):
         """Runs a Windows program to its end and reports its exit code and
         output. A program still running after the time-out is killed."""
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            process = self.spawn(program, args, stdout=out, stderr=err)
+            process = self.spawn(program, args, extra_env, stdout=out, stderr=err)
             try:
                 exit_code, timed_out = process.wait(timeout=timeout), False
             except subprocess.TimeoutExpired:

@@ -28,6 +28,9 @@
 //       prints the system's message for the Win32 error code in the user's
 //       language, without the line break and spaces at its end; exit 1 when
 //       there is none
+//   core_probe verify PATH
+//       checks the file's signature as the client does and prints
+//       "<VerifyFileTrust as 8 hex digits> <1 when VerifyPublisher accepts it, else 0>"
 
 #include <windows.h>
 
@@ -41,6 +44,7 @@
 #include "core/output_log_win.h"
 #include "core/version_text.h"
 #include "core/scoped_handle_win.h"
+#include "core/signature_check_win.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {
@@ -157,6 +161,13 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"read-table" && argc == 3) return ReadTable(argv[2]);
   if (command == L"system-message" && argc == 3) {
     return PrintSystemMessage(static_cast<DWORD>(_wtoi(argv[2])));
+  }
+  if (command == L"verify" && argc == 3) {
+    wchar_t status[16] = {};
+    std::swprintf(status, 16, L"%08lX", static_cast<unsigned long>(VerifyFileTrust(argv[2])));
+    PrintUtf8Line(std::wstring(status) + L" " +
+                  (VerifyPublisher(argv[2], kPublisherOrganisation) ? L"1" : L"0"));
+    return 0;
   }
   return kUsageError;
 }
