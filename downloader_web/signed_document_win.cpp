@@ -60,7 +60,11 @@ struct UnpackContext {
 };
 
 UINT CALLBACK CabinetCallback(PVOID context, UINT notification, UINT_PTR param1, UINT_PTR) {
-  if (notification != SPFILENOTIFY_FILEINCABINET) return 0;
+  // A cabinet that goes on in a next one would make the system open that
+  // one from the cache folder, where nobody checked its signature: the
+  // unpacking fails instead, as for a damaged cabinet.
+  if (notification == SPFILENOTIFY_NEEDNEWCABINET) return ERROR_NOT_SUPPORTED;
+  if (notification != SPFILENOTIFY_FILEINCABINET) return NO_ERROR;
   auto* unpack = static_cast<UnpackContext*>(context);
   auto* info = reinterpret_cast<FILE_IN_CABINET_INFO_W*>(param1);
   if (!IsPlainFileName(info->NameInCabinet)) return FILEOP_SKIP;
@@ -76,7 +80,8 @@ UINT CALLBACK CabinetCallback(PVOID context, UINT notification, UINT_PTR param1,
 }
 
 // Unpacks every plain-named file of the cabinet into the cabinet's folder.
-// A failed iteration leaves none of the files it wrote.
+// A cabinet that names a continuation fails. A failed iteration leaves none
+// of the files it wrote.
 void UnpackNextToCabinet(const std::wstring& cabinetPath, const std::wstring& folder) {
   UnpackContext context;
   context.folder = folder;

@@ -370,3 +370,39 @@ def test_a_cabinet_that_fails_to_unpack_leaves_no_file(wine):
         assert [name for name in names if name in left] == [], left
     finally:
         server.stop()
+
+
+def test_a_cabinet_that_names_a_continuation_is_refused_and_leaves_no_file(wine):
+    """A signed cabinet whose document goes on in a next cabinet: the next one
+    would be opened from the cache folder, where nobody checked it. The
+    unpacking fails, as for a damaged cabinet, and leaves none of its files."""
+    server = serve(wine, "continued")
+    try:
+        work = os.path.join(server.root, "work")
+        os.makedirs(work)
+        # A document long enough to span two cabinets of at most 16 KiB.
+        document = DOCUMENT.replace(b"<UpdateInfoKeys>",
+                                    b"<!--" + b"-" * 24000 + b"--><UpdateInfoKeys>")
+        with open(os.path.join(work, "li_continued.tbl"), "wb") as out:
+            out.write(document)
+        result = wine.run("cabinet_set.exe", [wine.windows_path(work), "16384",
+                                              wine.windows_path(os.path.join(work, "li_continued.tbl"))])
+        assert result.exit_code == 0, result
+        assert sorted(name for name in os.listdir(work) if name.endswith(".cab")) == [
+            "set1.cab", "set2.cab"]
+        signed = os.path.join(server.root, "li_continued.cab")
+        pki.sign(os.path.join(work, "set1.cab"), signed, "nortavi")
+        with open(signed, "rb") as source:
+            server.put_file(HOST, "/download/nvupdate/li_continued.cab", source.read())
+
+        # The continuation lies in the cache folder already.
+        probe = fetch(wine, f"{BASE}/li_updateinfokey.cab")
+        cache = linux_path(wine, probe.cache)
+        shutil.copy(os.path.join(work, "set2.cab"), cache)
+
+        probe = fetch(wine, f"{BASE}/li_continued.cab")
+        assert probe.status == DL_UNKNOWN_ERROR, probe.lines
+        assert probe.elements == []
+        assert "li_continued.tbl" not in os.listdir(cache)
+    finally:
+        server.stop()
