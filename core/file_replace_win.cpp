@@ -65,11 +65,13 @@ HANDLE CreateFileWithRetry(const std::wstring& path, DWORD access, DWORD disposi
   }
 }
 
+std::wstring TemporaryPathOfReplacement(const std::wstring& target) { return target + L".new"; }
+
 DWORD WriteThenMove(const std::wstring& target, ExistingTarget existing,
                     const std::function<DWORD(const std::wstring& temporary)>& write) {
   DWORD error = ERROR_SUCCESS;
   const std::wstring temporary = existing == ExistingTarget::kReplace
-                                     ? target + L".new"
+                                     ? TemporaryPathOfReplacement(target)
                                      : UniqueTemporaryFor(target, &error);
   if (temporary.empty()) return error;
   error = write(temporary);

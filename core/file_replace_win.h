@@ -23,6 +23,9 @@ enum class ExistingTarget {
   kKeep,
 };
 
+// The temporary name of a replacement of the target: "<target>.new".
+std::wstring TemporaryPathOfReplacement(const std::wstring& target);
+
 // Makes the file under its temporary name through write (which gets the
 // temporary path and returns 0 or a Win32 error code), then moves it to the
 // target. A move that a reader of the target blocks for a moment is tried

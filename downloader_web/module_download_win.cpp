@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/client_paths.h"
 #include "core/file_exception.h"
+#include "core/file_replace_win.h"
 #include "core/path_text.h"
 #include "core/scoped_handle_win.h"
 #include "core/signature_check_win.h"
@@ -36,6 +38,18 @@ std::unique_ptr<CHeldFile> DownloadAndVerify(const ProxyCredentials* credentials
 
 }  // namespace
 
+bool IsPackageFileName(const std::wstring& name) {
+  if (!IsPlainFileName(name)) return false;
+  const std::wstring table = kDistributionTableFileName;
+  for (const std::wstring& reserved : {table, TemporaryPathOfReplacement(table)}) {
+    if (::CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), reserved.c_str(),
+                               static_cast<int>(reserved.size()), TRUE) == CSTR_EQUAL) {
+      return false;
+    }
+  }
+  return true;
+}
+
 DownloadStatus DownloadModuleFile(const ProxyCredentials* credentials, const UpdateModuleInfo* module,
                                   const wchar_t* updatesFolder) {
   std::unique_ptr<CHeldFile> released;
@@ -58,7 +72,7 @@ DownloadStatus DownloadModuleFile(const ProxyCredentials* credentials, const Upd
 
     // The name comes from the server: it must stay inside the updates folder.
     const std::wstring fileName = UrlFileName(module->url);
-    if (!IsPlainFileName(fileName.c_str())) {
+    if (!IsPackageFileName(fileName)) {
       throw CFileException(CFileException::badPath, 0, fileName);
     }
     const std::wstring package = CombinePath(updatesFolder, fileName.c_str());

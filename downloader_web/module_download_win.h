@@ -2,10 +2,18 @@
 // Downloading one module's package into the updates folder.
 
 #include <memory>
+#include <string>
 
 #include "core/held_file_win.h"
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_status.h"
+
+// Whether a name from a module's URL may name its package in the updates
+// folder: a plain file name (core/path_text.h) that is not the name of the
+// distribution table or of the table's temporary file, in any letter case
+// (the package would overwrite the table, and be deleted with it when it
+// fails).
+bool IsPackageFileName(const std::wstring& name);
 
 // Downloads the module's package to the updates folder under the file name
 // of its URL and accepts it only when the publisher signed it; a package that

@@ -16,6 +16,7 @@
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/downloader_web_ids.h"
 #include "downloader_web/messages_win.h"
+#include "downloader_web/module_download_win.h"
 #include "downloader_web/module_unpack_win.h"
 
 namespace {
@@ -27,12 +28,13 @@ constexpr std::size_t kMaxPathChars = MAX_PATH - 1;
 struct CRunAborted {};
 
 // The file name a module's package gets in the updates folder: the text after
-// the last "/" of its URL. Empty when that is no plain file name (no "/" at
-// all, nothing after it, or a name that would leave the updates folder).
+// the last "/" of its URL. Empty when there is no "/" or the name may not
+// name a package (nothing after the "/", a name that would leave the updates
+// folder or one of the table's names).
 std::wstring PackageFileName(const wchar_t* url) {
   if (url == nullptr || std::wcschr(url, L'/') == nullptr) return std::wstring();
   const std::wstring name = UrlFileName(url);
-  return IsPlainFileName(name) ? name : std::wstring();
+  return IsPackageFileName(name) ? name : std::wstring();
 }
 
 class CRun {

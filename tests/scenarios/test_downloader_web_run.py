@@ -199,6 +199,32 @@ def test_failed_modules_keep_the_old_table_and_log_their_reasons(wine):
     ], logged
 
 
+def test_a_package_named_like_the_table_leaves_the_old_table_intact(wine):
+    # Neither package is on the server: a download would create the file, fail
+    # and delete it, and with it the table of that name.
+    description = {"keys": [NO_COMMON_MODULES, {"key": "productA", "modules": [
+        module("normal", "表の名前", "e1", "2009.01.01 00:00", package="packages/DistributionInfo.tbl"),
+        module("normal", "一時的な名前", "e2", "2009.01.02 00:00",
+               package="packages/distributioninfo.TBL.new"),
+    ]}]}
+    run = Run(wine, "table_name", description, {"productA": ("製品A", [])})
+    with open(run.table, "wb") as old:
+        old.write(OLD_TABLE)
+
+    assert run.run() == 0, run.error_log()
+
+    with open(run.table, "rb") as table:
+        assert table.read() == OLD_TABLE
+    assert os.listdir(run.updates) == [TABLE]
+    assert run.packages_requested() == [], run.requests
+    bad_path = "ダウンロード先フォルダのパス名が不正です。"
+    logged = run.error_log()
+    assert logged == [
+        f"アップデートモジュール \"表の名前\" がダウンロードできませんでした。{bad_path}",
+        f"アップデートモジュール \"一時的な名前\" がダウンロードできませんでした。{bad_path}",
+    ], logged
+
+
 def test_untrusted_packages_and_start_programs_are_refused_with_a_notice(wine):
     description = {"keys": [NO_COMMON_MODULES, {"key": "productA", "modules": [
         module("normal", "他社の署名", "e1", "2009.01.01 00:00"),
