@@ -140,11 +140,13 @@ void TellObserver(CDownloadProgress* progress, std::uint64_t received, std::uint
   throw CInternetException(ERROR_INTERNET_OPERATION_CANCELLED);
 }
 
-void CopyBody(HINTERNET request, HANDLE file, CDownloadProgress* progress, std::uint64_t total) {
+// Copies the body into the file; the number of bytes received.
+std::uint64_t CopyBody(HINTERNET request, HANDLE file, CDownloadProgress* progress,
+                       std::uint64_t total) {
   CBufferedFileWriter writer(file);
+  std::uint64_t received = 0;
   try {
     char piece[kReadPieceBytes];
-    std::uint64_t received = 0;
     for (;;) {
       DWORD read = 0;
       if (!::InternetReadFile(request, piece, kReadPieceBytes, &read)) ThrowLastInternetError();
@@ -163,6 +165,7 @@ void CopyBody(HINTERNET request, HANDLE file, CDownloadProgress* progress, std::
   }
   writer.Flush();
   ::FlushFileBuffers(file);
+  return received;
 }
 
 }  // namespace
@@ -223,11 +226,14 @@ void HttpGetToFile(const wchar_t* user, const wchar_t* password, CDownloadSessio
     if (status / 100 != 2) throw CDownloadStatusException(static_cast<int>(status));
 
     std::wstring lengthText;
-    if (!QueryHeaderText(request.Get(), HTTP_QUERY_CONTENT_LENGTH, lengthText)) lengthText = L"1";
-    const std::uint64_t total = ParseContentLength(lengthText);
+    const bool lengthGiven = QueryHeaderText(request.Get(), HTTP_QUERY_CONTENT_LENGTH, lengthText);
+    const std::uint64_t total = ParseContentLength(lengthGiven ? lengthText : L"1");
 
     TellObserver(progress, 0, total);
-    CopyBody(request.Get(), file, progress, total);
+    const std::uint64_t received = CopyBody(request.Get(), file, progress, total);
+    // A connection that ended before the announced length brought a cut
+    // file, not a whole one.
+    if (lengthGiven && received < total) throw CInternetException(ERROR_INTERNET_CONNECTION_ABORTED);
   } catch (const CInternetException&) {
     if (progress != nullptr) progress->request = nullptr;
     request.Reset();

@@ -75,7 +75,7 @@ struct CDownloadProgress {
 // GETs the URL (http or https only) into the open file, from where the file
 // pointer is. A non-empty user name is given to the proxy with the password
 // (an empty one when null). Throws CInternetException for a transfer
-// failure, CDownloadStatusException for a status outside 200..299 (407 when
+// failure (also a body that ends before its Content-Length), CDownloadStatusException for a status outside 200..299 (407 when
 // the proxy wants credentials), CUserAbortException when the observer
 // cancelled, CFileException when the file cannot be written.
 void HttpGetToFile(const wchar_t* user, const wchar_t* password, CDownloadSession& session,

@@ -48,10 +48,14 @@ class Run:
     def module_folder(self, module_id):
         return os.path.join(self.updates, f"{module_id:016x}")
 
-    def run(self, while_running=None):
+    def run(self, while_running=None, scripts=None):
         """Runs the program to its end; while_running(process) is called
-        while it runs (to close its notices). Returns the exit code."""
+        while it runs (to close its notices). scripts {path: script
+        arguments of the server} replace what the server answers for those
+        paths. Returns the exit code."""
         with self.service.server() as server:
+            for path, script in (scripts or {}).items():
+                server.script(path, **script)
             self.wine.load_registry(server.proxy_registry())
             process = self.wine.spawn("VORNADownloaderWeb.exe")
             try:
@@ -222,6 +226,32 @@ def test_a_package_named_like_the_table_leaves_the_old_table_intact(wine):
     assert logged == [
         f"アップデートモジュール \"表の名前\" がダウンロードできませんでした。{bad_path}",
         f"アップデートモジュール \"一時的な名前\" がダウンロードできませんでした。{bad_path}",
+    ], logged
+
+
+def test_a_package_cut_short_is_a_failed_download_and_shows_no_notice(wine):
+    description = {"keys": [NO_COMMON_MODULES, {"key": "productA", "modules": [
+        module("normal", "途中で切れた", "f1", "2009.01.01 00:00"),
+    ]}]}
+    run = Run(wine, "cut_short", description, {"productA": ("製品A", [])})
+    run.package("f1", module_program_files(wine.bin_dir))
+    with open(run.service.package_path("packages/f1.exe"), "rb") as package:
+        whole = package.read()
+    # The connection ends halfway through the announced length.
+    cut_short = {"/download/packages/f1.exe": {"body": whole[:len(whole) // 2],
+                                               "content_length": str(len(whole))}}
+
+    def ends_without_a_notice(process):
+        # A notice would keep the run waiting for somebody to close it.
+        process.wait(timeout=60)
+
+    assert run.run(ends_without_a_notice, scripts=cut_short) == 0
+
+    assert not os.path.exists(run.table)
+    assert os.listdir(run.updates) == []
+    logged = run.error_log()
+    assert logged == [
+        "アップデートモジュール \"途中で切れた\" がダウンロードできませんでした。ダウンロードに失敗しました。",
     ], logged
 
 
