@@ -25,6 +25,8 @@ class CHeldFile {
   // Lets go of the file: from now on others may change or delete it.
   void Release() { file_.Reset(); }
   const std::wstring& GetPath() const { return path_; }
+  // The open file, for reading what is held (from its start after opening).
+  HANDLE GetHandle() const { return file_.Get(); }
 
  private:
   std::wstring path_;

@@ -4,6 +4,7 @@
 #include <setupapi.h>
 
 #include <cwchar>
+#include <optional>
 #include <vector>
 
 #include "core/file_exception.h"
@@ -125,6 +126,9 @@ void FetchSignedDocument(const wchar_t* url, const ProxyCredentials* credentials
     DownloadToFile(credentials, url, cabinet.Get());
   }
 
+  // The document is held, so that nobody can write it, from before the
+  // cabinet is let go until it has been read.
+  std::optional<CHeldFile> heldDocument;
   {
     CHeldFile held(cabinetPath);
     if (!held.IsHeld()) ThrowFileException(::GetLastError(), cabinetPath);
@@ -132,14 +136,12 @@ void FetchSignedDocument(const wchar_t* url, const ProxyCredentials* credentials
       throw CTrustErrorException(cabinetPath.c_str(), DescribeSource(url).c_str());
     }
     UnpackNextToCabinet(cabinetPath, folder);
+    if (!FileExists(documentPath)) ThrowCause(CFileException::genericException, documentPath);
+    heldDocument.emplace(documentPath);
+    if (!heldDocument->IsHeld()) ThrowFileException(::GetLastError(), documentPath);
   }
 
-  if (!FileExists(documentPath)) ThrowCause(CFileException::genericException, documentPath);
-  ScopedHandle file(::CreateFileW(documentPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid()) ThrowFileException(::GetLastError(), documentPath);
-  ::SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN);
-  if (!document.LoadFromStream(file.Get())) {
+  if (!document.LoadFromStream(heldDocument->GetHandle())) {
     ThrowCause(CFileException::genericException, documentPath);
   }
 }
