@@ -1,0 +1,188 @@
+#include "core/updater_pipes_win.h"
+
+#include <exception>
+
+#include "core/distribution_table.h"
+#include "core/folders_win.h"
+#include "core/scoped_handle_win.h"
+
+namespace {
+
+// What the watchdog reads at a time, until its pipe has nothing more.
+constexpr DWORD kWatchdogReadBytes = 1024;
+// Room for one message more than a report, so that a longer one shows.
+constexpr DWORD kReportReadBytes = kUpdaterReportBytes + 8;
+
+// How the updater opens the monitor's pipes: as a client that the server
+// may identify but never act as (the updater runs with the service's
+// rights, the server as the user).
+constexpr DWORD kClientFlags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
+
+struct CWatchdog {
+  HANDLE released = nullptr;  // the monitor's manual-reset event
+  DWORD delayMs = 0;
+  DWORD pipeTimeoutMs = 0;
+  bool releasedInTime = false;  // written by the watchdog, read after it ended
+};
+
+// Completes the monitor's wait for a client when no updater came in time:
+// connects to the pipe itself and reads what it gets.
+DWORD WINAPI WatchdogThread(void* parameter) {
+  auto* watchdog = static_cast<CWatchdog*>(parameter);
+  if (::WaitForSingleObject(watchdog->released, watchdog->delayMs) == WAIT_OBJECT_0) {
+    watchdog->releasedInTime = true;
+    return 0;
+  }
+  watchdog->releasedInTime = false;
+  if (!::WaitNamedPipeW(kUpdaterPipeName, watchdog->pipeTimeoutMs)) return 0;
+  const ScopedHandle pipe(::CreateFileW(kUpdaterPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        kClientFlags, nullptr));
+  if (!pipe) return 0;
+  char buffer[kWatchdogReadBytes];
+  DWORD read = 0;
+  while (::ReadFile(pipe.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+  }
+  return 0;
+}
+
+// ConnectNamedPipe for a blocking pipe. A client that connected between the
+// pipe's creation (or the last disconnection) and this call counts as
+// connected.
+bool ConnectClient(HANDLE pipe, DWORD* error) {
+  if (::ConnectNamedPipe(pipe, nullptr)) return true;
+  *error = ::GetLastError();
+  return *error == ERROR_PIPE_CONNECTED;
+}
+
+// The updater pipe may be opened by every account: a null DACL.
+class CEveryoneMayConnect {
+ public:
+  CEveryoneMayConnect() {
+    ::InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION);
+    ::SetSecurityDescriptorDacl(&descriptor_, TRUE, nullptr, FALSE);
+    attributes_.nLength = sizeof attributes_;
+    attributes_.lpSecurityDescriptor = &descriptor_;
+    attributes_.bInheritHandle = FALSE;
+  }
+  CEveryoneMayConnect(const CEveryoneMayConnect&) = delete;
+  CEveryoneMayConnect& operator=(const CEveryoneMayConnect&) = delete;
+
+  SECURITY_ATTRIBUTES* Get() { return &attributes_; }
+
+ private:
+  SECURITY_DESCRIPTOR descriptor_ = {};
+  SECURITY_ATTRIBUTES attributes_ = {};
+};
+
+// The display name of an update: the name of the table's first record with
+// that ID, or empty.
+std::wstring DisplayNameOf(const CUpdateInfoRecArray& table, std::uint64_t updateId) {
+  for (const CUpdateInfoRec& record : table) {
+    if (record.id == updateId) return record.name;
+  }
+  return std::wstring();
+}
+
+}  // namespace
+
+bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines) {
+  CEveryoneMayConnect security;
+  ScopedHandle pipe(::CreateNamedPipeW(
+      kUpdaterPipeName, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT,
+      1, 0, 0, deadlines.pipeDefaultTimeoutMs, security.Get()));
+  if (!pipe) return false;
+
+  const ScopedHandle released(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!released) return false;
+  CWatchdog watchdog;
+  watchdog.released = released.Get();
+  watchdog.delayMs = deadlines.watchdogDelayMs;
+  watchdog.pipeTimeoutMs = deadlines.pipeDefaultTimeoutMs;
+  ScopedHandle thread(::CreateThread(nullptr, 0, WatchdogThread, &watchdog, CREATE_SUSPENDED, nullptr));
+  if (!thread) return false;
+  ::ResumeThread(thread.Get());
+
+  DWORD error = ERROR_SUCCESS;
+  bool transferred = false;
+  if (ConnectClient(pipe.Get(), &error)) {
+    const auto message = EncodeUpdaterCommand(command);
+    DWORD written = 0;
+    transferred = ::WriteFile(pipe.Get(), message.data(), static_cast<DWORD>(message.size()),
+                              &written, nullptr) &&
+                  written == message.size();
+  }
+  // Closed, not disconnected: the client still reads what was written.
+  pipe.Reset();
+  ::SetEvent(released.Get());
+  ::WaitForSingleObject(thread.Get(), INFINITE);
+  return transferred && watchdog.releasedInTime;
+}
+
+void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandler& handler) {
+  const ScopedHandle pipe(::CreateNamedPipeW(
+      kMonitorPipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT, 1,
+      0, 0, kMonitorPipeDefaultTimeoutMs, nullptr));
+  if (!pipe) return;
+
+  CUpdateInfoRecArray table;
+  bool tableLoaded = false;
+  for (;;) {
+    DWORD error = ERROR_SUCCESS;
+    if (!ConnectClient(pipe.Get(), &error)) {
+      // A client that came and went before the wait: wait for the next one.
+      // Any other failure means the pipe takes no clients any more, and
+      // waiting again would only spin.
+      if (error != ERROR_NO_DATA) return;
+      ::DisconnectNamedPipe(pipe.Get());
+      continue;
+    }
+
+    if (!tableLoaded && FileExists(tablePath)) {
+      table.clear();
+      try {
+        LoadDistributionTable(table, tablePath);
+        tableLoaded = true;
+      } catch (const std::exception&) {
+        table.clear();  // gone again since the test: tried at the next connection
+      }
+    }
+
+    std::uint8_t message[kReportReadBytes];
+    DWORD read = 0;
+    UpdaterReport report;
+    const bool whole = ::ReadFile(pipe.Get(), message, sizeof message, &read, nullptr) &&
+                       DecodeUpdaterReport(message, read, report);
+    ::DisconnectNamedPipe(pipe.Get());
+    if (!whole) continue;
+    if (report.kind == MSG_UPDATER_DONE) return;
+    if (report.kind == MSG_UPDATE_STATUS && handler) {
+      handler(report, DisplayNameOf(table, report.updateId));
+    }
+  }
+}
+
+bool WaitForUpdaterPipe(DWORD timeoutMs) { return ::WaitNamedPipeW(kUpdaterPipeName, timeoutMs) != FALSE; }
+
+bool TakeUpdaterCommand(std::uint32_t& command) {
+  const ScopedHandle pipe(::CreateFileW(kUpdaterPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        kClientFlags, nullptr));
+  if (!pipe) return false;
+  std::uint8_t message[kUpdaterCommandBytes] = {};
+  DWORD read = 0;
+  if (!::ReadFile(pipe.Get(), message, sizeof message, &read, nullptr)) read = 0;
+  command = DecodeUpdaterCommand(message, read);
+  return true;
+}
+
+void SendUpdaterReport(std::uint32_t kind, std::uint64_t updateId, std::uint32_t status) {
+  const ScopedHandle pipe(::CreateFileW(kMonitorPipeName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, kClientFlags, nullptr));
+  if (!pipe) return;
+  UpdaterReport report;
+  report.kind = kind;
+  report.updateId = updateId;
+  report.status = status;
+  const auto message = EncodeUpdaterReport(report);
+  DWORD written = 0;
+  ::WriteFile(pipe.Get(), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+}
