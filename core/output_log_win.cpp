@@ -118,6 +118,14 @@ void WriteErrorLog(const wchar_t* format, ...) {
   }
 }
 
+void WriteUpdateLog(const wchar_t* updateIdText, const wchar_t* updateName) {
+  try {
+    COutputLog log(kUpdateLogKind);
+    log.AddLine(updateIdText, updateName);
+  } catch (...) {
+  }
+}
+
 void LogExceptionMessage(const std::exception& error) {
   try {
     WriteLogLine(kErrorLogKind, DescribeException(error).c_str());

@@ -62,6 +62,10 @@ void WriteStepLogFormat(int step, const wchar_t* format, ...);
 // Error log: the formatted message.
 void WriteErrorLog(const wchar_t* format, ...);
 
+// Update log: an applied update, its ID text in the second column and its
+// name in the third.
+void WriteUpdateLog(const wchar_t* updateIdText, const wchar_t* updateName);
+
 // Error log: the description of an exception (core/exception_text.h).
 void LogExceptionMessage(const std::exception& error);
 // Error log: the exception being handled, for something that escaped a

@@ -29,8 +29,10 @@ std::size_t ReadHexUpdateId(std::wstring_view text, std::uint64_t& id) {
   return read;
 }
 
-std::wstring ModuleFolderName(std::uint64_t id) {
-  wchar_t name[17] = {};
-  std::swprintf(name, 17, L"%016llx", static_cast<unsigned long long>(id));
-  return name;
+std::wstring UpdateIdText(std::uint64_t id) {
+  wchar_t text[17] = {};
+  std::swprintf(text, 17, L"%016llx", static_cast<unsigned long long>(id));
+  return text;
 }
+
+std::wstring ModuleFolderName(std::uint64_t id) { return UpdateIdText(id); }

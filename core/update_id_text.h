@@ -12,6 +12,10 @@
 // (leading zeros do not count).
 std::size_t ReadHexUpdateId(std::wstring_view text, std::uint64_t& id);
 
+// The ID as 16 lower-case, zero-padded hexadecimal digits, as the logs and
+// the setup logs name an update.
+std::wstring UpdateIdText(std::uint64_t id);
+
 // The name of a module's folder in an updates or distribution folder: the ID
 // as 16 lower-case hexadecimal digits.
 std::wstring ModuleFolderName(std::uint64_t id);

@@ -57,6 +57,10 @@ bool IsDefaultKeyName(const std::wstring& keyName) {
   return EqualsIgnoringCase(keyName, kDefaultUpdateInfoKeyName);
 }
 
+bool IsClientKeyName(const std::wstring& keyName) {
+  return EqualsIgnoringCase(keyName, kClientUpdateInfoKeyName);
+}
+
 void ReadUpdateInfoKeys(CUpdateInfoKeyArray& keys) {
   std::vector<std::wstring> names;
   if (EnumSubkeyNames(HKEY_LOCAL_MACHINE, kUpdateInfoKeyRoot, names) != ERROR_SUCCESS) return;

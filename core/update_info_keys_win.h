@@ -38,6 +38,9 @@ using CUpdateInfoKeyArray = std::vector<CUpdateInfoKey>;
 // True for the default key "nvou01" in any letter case.
 bool IsDefaultKeyName(const std::wstring& keyName);
 
+// True for the client's own key "vornaclient" in any letter case.
+bool IsClientKeyName(const std::wstring& keyName);
+
 // Appends every product key except "nvou01". When the root cannot be
 // enumerated to its end, nothing is appended.
 void ReadUpdateInfoKeys(CUpdateInfoKeyArray& keys);

@@ -1,0 +1,31 @@
+#include "updater/messages_win.h"
+
+#include "core/output_log_win.h"
+#include "core/resource_string_win.h"
+#include "core/update_id_text.h"
+#include "updater/updater_ids.h"
+
+namespace {
+
+constexpr wchar_t kSetupFailedFormat[] = L"%sが実行できませんでした。(%d)";
+
+}  // namespace
+
+void ReportProgramNotTrusted(const std::wstring& path) {
+  try {
+    const std::wstring message = FormatResourceString(IDS_PROGRAM_NOT_TRUSTED, path);
+    if (!message.empty()) WriteErrorLog(L"%s", message.c_str());
+  } catch (...) {
+  }
+}
+
+void ReportSetupFailed(const std::wstring& updateName, std::uint32_t exitCode) {
+  WriteErrorLog(kSetupFailedFormat, updateName.c_str(), static_cast<int>(exitCode));
+}
+
+void ReportUpdateApplied(std::uint64_t updateId, const std::wstring& updateName) {
+  try {
+    WriteUpdateLog(UpdateIdText(updateId).c_str(), updateName.c_str());
+  } catch (...) {
+  }
+}

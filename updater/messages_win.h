@@ -1,0 +1,17 @@
+#pragma once
+// What the updater writes to the error log and the update log.
+
+#include <cstdint>
+#include <string>
+
+// String 200 with the path of a check or setup program that failed its
+// signature check.
+void ReportProgramNotTrusted(const std::wstring& path);
+
+// "<name>が実行できませんでした。(<code>)": a setup that ended with a code
+// other than 0 and 3010.
+void ReportSetupFailed(const std::wstring& updateName, std::uint32_t exitCode);
+
+// The update log's line of an applied update: its ID in 16 lower-case
+// hexadecimal digits and its name.
+void ReportUpdateApplied(std::uint64_t updateId, const std::wstring& updateName);
