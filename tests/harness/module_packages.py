@@ -62,18 +62,23 @@ def _program_bytes(program, signer):
 
 
 def _exit_file(code):
-    return f"{code}\r\n".encode("ascii")
+    """One exit code, or a sequence of them, one per start in turn."""
+    codes = code if isinstance(code, (list, tuple)) else [code]
+    return (" ".join(str(one) for one in codes) + "\r\n").encode("ascii")
 
 
 def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None,
                          start_signer="nortavi", check_signer="nortavi", setup_signer="nortavi",
-                         start_broadcasts=False):
+                         start_broadcasts=False, setup_records=None):
     """The files of a module: "setup.exe" ending with setup_exit, and, when
     their exit codes are given, "START.EXE" and "CHECK.EXE", each with its
-    ".exit" file ("setup.exit", "START.exit", "CHECK.exit"). Each program is
-    signed by its signer of pki.SIGNERS (None: unsigned). With
-    start_broadcasts, "START.broadcast" makes START.EXE send a message to
-    every top-level window and wait for their answers before it ends."""
+    ".exit" file ("setup.exit", "START.exit", "CHECK.exit"). An exit code may
+    be a list: one code per start in turn. Each program is signed by its
+    signer of pki.SIGNERS (None: unsigned). With start_broadcasts,
+    "START.broadcast" makes START.EXE send a message to every top-level
+    window and wait for their answers before it ends. setup_records names a
+    key below HKEY_LOCAL_MACHINE that the setup creates, as a setup records
+    its update's ID ("setup.registry")."""
     program = os.path.join(_bin_dir(bin_dir), MODULE_PROGRAM_NAME)
     files = {"setup.exe": _program_bytes(program, setup_signer),
              "setup.exit": _exit_file(setup_exit)}
@@ -84,13 +89,16 @@ def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None
             files[name + ".exit"] = _exit_file(code)
     if start_broadcasts:
         files["START.broadcast"] = b""
+    if setup_records is not None:
+        files["setup.registry"] = setup_records.encode("ascii") + b"\r\n"
     return files
 
 
-def read_module_program_log(folder):
-    """The lines of module_program.log in a Linux folder, as
-    (file name, command line) pairs; [] when no program ran there."""
-    path = os.path.join(folder, MODULE_PROGRAM_LOG)
+def read_module_program_log(folder, path=None):
+    """The lines of module_program.log in a Linux folder (or of the log at
+    path, where MODULE_PROGRAM_LOG sent the programs' lines), as (file name,
+    command line) pairs; [] when no program ran there."""
+    path = path or os.path.join(folder, MODULE_PROGRAM_LOG)
     if not os.path.exists(path):
         return []
     with open(path, "rb") as log:

@@ -2,18 +2,27 @@
 // module_program_files stores copies as setup.exe, START.EXE, CHECK.EXE).
 // Started under any name, it
 //   - takes its exit code from "<base name>.exit" next to itself (START.EXE
-//     reads START.exit): a decimal number; no such file means 0, a file that
-//     is not a number means 99;
+//     reads START.exit): decimal numbers separated by spaces, one for each
+//     start in turn (the last one for every further start; the starts are
+//     counted in the log below); no such file means 0, a file that is not a
+//     number means 99;
 //   - appends "<own file name><TAB><command line>" and CR LF, in UTF-8, to
-//     "module_program.log" next to itself (98 when it cannot);
+//     "module_program.log" next to itself, or to the file that the
+//     environment variable MODULE_PROGRAM_LOG names (so that the log
+//     outlives a module folder that is deleted after its programs ran; 98
+//     when it cannot);
 //   - when "<base name>.broadcast" lies next to itself, sends a message to
 //     every top-level window with SendMessage and waits until all have
 //     answered, as setups do that announce changed settings;
+//   - when "<base name>.registry" lies next to itself, creates the key it
+//     names (ASCII, below HKEY_LOCAL_MACHINE, 32-bit view), as a setup
+//     records its update's ID;
 //   - ends with that exit code.
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/scoped_handle_win.h"
 #include "tests/win/helpers/print_line.h"
@@ -23,18 +32,64 @@ namespace {
 constexpr int kExitCodeUnreadable = 99;
 constexpr int kLogNotWritten = 98;
 
-int ReadExitCode(const std::wstring& path) {
-  ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-  if (!file) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : kExitCodeUnreadable;
-  char text[32] = {};
+std::string ReadSmallFile(const std::wstring& path, bool* exists) {
+  ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+  *exists = file.IsValid();
+  std::string text;
+  char buffer[4096];
   DWORD read = 0;
-  if (!::ReadFile(file.Get(), text, sizeof text - 1, &read, nullptr)) return kExitCodeUnreadable;
-  char* end = nullptr;
-  const unsigned long code = std::strtoul(text, &end, 10);
-  if (end == text) return kExitCodeUnreadable;
-  while (*end == ' ' || *end == '\r' || *end == '\n') ++end;
-  return *end == '\0' ? static_cast<int>(code) : kExitCodeUnreadable;
+  while (file && ::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    text.append(buffer, read);
+  }
+  return text;
+}
+
+// The code for start number `start` (0 for the first) of the ".exit" file.
+int ReadExitCode(const std::wstring& path, std::size_t start) {
+  bool exists = false;
+  const std::string text = ReadSmallFile(path, &exists);
+  if (!exists) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : kExitCodeUnreadable;
+  std::vector<int> codes;
+  const char* position = text.c_str();
+  for (;;) {
+    while (*position == ' ' || *position == '\r' || *position == '\n') ++position;
+    if (*position == '\0') break;
+    char* end = nullptr;
+    const unsigned long code = std::strtoul(position, &end, 10);
+    if (end == position) return kExitCodeUnreadable;
+    codes.push_back(static_cast<int>(code));
+    position = end;
+  }
+  if (codes.empty()) return kExitCodeUnreadable;
+  return codes[start < codes.size() ? start : codes.size() - 1];
+}
+
+// How many lines of the log a program of this file name wrote before.
+std::size_t EarlierStarts(const std::wstring& logPath, const std::string& fileName) {
+  bool exists = false;
+  const std::string log = ReadSmallFile(logPath, &exists);
+  const std::string prefix = fileName + "\t";
+  std::size_t starts = 0;
+  for (std::size_t line = 0; line < log.size();) {
+    if (log.compare(line, prefix.size(), prefix) == 0) ++starts;
+    const std::size_t end = log.find('\n', line);
+    if (end == std::string::npos) break;
+    line = end + 1;
+  }
+  return starts;
+}
+
+void CreateRegistryKey(const std::wstring& path) {
+  bool exists = false;
+  std::string key = ReadSmallFile(path, &exists);
+  if (!exists) return;
+  while (!key.empty() && (key.back() == '\r' || key.back() == '\n' || key.back() == ' ')) key.pop_back();
+  HKEY created = nullptr;
+  if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0,
+                        KEY_WRITE | KEY_WOW64_32KEY, nullptr, &created, nullptr) == ERROR_SUCCESS) {
+    ::RegCloseKey(created);
+  }
 }
 
 bool AppendLog(const std::wstring& path, const std::string& line) {
@@ -57,9 +112,15 @@ int wmain() {
   const std::wstring fileName = path.substr(slash + 1);
   const std::wstring baseName = fileName.substr(0, fileName.rfind(L'.'));
 
-  const int exitCode = ReadExitCode(folder + baseName + L".exit");
+  wchar_t logOverride[MAX_PATH] = {};
+  const DWORD overrideLength = ::GetEnvironmentVariableW(L"MODULE_PROGRAM_LOG", logOverride, MAX_PATH);
+  const std::wstring logPath = overrideLength > 0 && overrideLength < MAX_PATH
+                                   ? std::wstring(logOverride, overrideLength)
+                                   : folder + L"module_program.log";
+  const int exitCode = ReadExitCode(folder + baseName + L".exit", EarlierStarts(logPath, Utf8(fileName)));
   const std::string line = Utf8(fileName + L"\t" + ::GetCommandLineW()) + "\r\n";
-  if (!AppendLog(folder + L"module_program.log", line)) return kLogNotWritten;
+  if (!AppendLog(logPath, line)) return kLogNotWritten;
+  CreateRegistryKey(folder + baseName + L".registry");
   if (::GetFileAttributesW((folder + baseName + L".broadcast").c_str()) != INVALID_FILE_ATTRIBUTES) {
     ::SendMessageW(HWND_BROADCAST, ::RegisterWindowMessageW(L"ModuleProgramAnnouncement"), 0, 0);
   }

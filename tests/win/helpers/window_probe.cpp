@@ -22,6 +22,13 @@
 //   window_probe gone CAPTION WAIT_MS
 //       exit 0 when no visible window with that caption is left within
 //       WAIT_MS, else 1
+//   window_probe windows CLASS
+//       prints the number of top-level windows of the class (hidden ones
+//       too) and, for each, "visible 0|1"
+//   window_probe end CLASS WAIT_MS
+//       posts WM_CLOSE to every top-level window of the class (the hidden
+//       main windows of the client's programs end their program so) and
+//       waits up to WAIT_MS until none is left; exit 0 when none is, else 1
 //   window_probe record FILE ARGUMENTS...
 //       appends the arguments as one line (UTF-8) to FILE: stands in for a
 //       program that the shell starts
@@ -147,6 +154,34 @@ int Gone(const wchar_t* caption, DWORD waitMs) {
   }
 }
 
+std::vector<HWND> TopLevelWindowsOf(const wchar_t* className) {
+  std::vector<HWND> windows;
+  for (HWND window = ::FindWindowExW(nullptr, nullptr, className, nullptr); window != nullptr;
+       window = ::FindWindowExW(nullptr, window, className, nullptr)) {
+    windows.push_back(window);
+  }
+  return windows;
+}
+
+int Windows(const wchar_t* className) {
+  const std::vector<HWND> windows = TopLevelWindowsOf(className);
+  PrintUtf8Line(std::to_wstring(windows.size()));
+  for (HWND window : windows) {
+    PrintUtf8Line(std::wstring(L"visible ") + (::IsWindowVisible(window) ? L"1" : L"0"));
+  }
+  return 0;
+}
+
+int End(const wchar_t* className, DWORD waitMs) {
+  for (HWND window : TopLevelWindowsOf(className)) ::PostMessageW(window, WM_CLOSE, 0, 0);
+  const ULONGLONG deadline = ::GetTickCount64() + waitMs;
+  for (;;) {
+    if (TopLevelWindowsOf(className).empty()) return 0;
+    if (::GetTickCount64() >= deadline) return 1;
+    ::Sleep(kPollMs);
+  }
+}
+
 int Record(const wchar_t* path, int count, wchar_t** arguments) {
   std::wstring line;
   for (int i = 0; i < count; ++i) line += (i > 0 ? L" " : L"") + std::wstring(arguments[i]);
@@ -171,6 +206,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"click" && argc == 5) return Click(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)), Milliseconds(argv[4]));
   if (command == L"close" && argc == 4) return Close(argv[2], Milliseconds(argv[3]));
   if (command == L"gone" && argc == 4) return Gone(argv[2], Milliseconds(argv[3]));
+  if (command == L"windows" && argc == 3) return Windows(argv[2]);
+  if (command == L"end" && argc == 4) return End(argv[2], Milliseconds(argv[3]));
   if (command == L"record" && argc >= 3) return Record(argv[2], argc - 3, argv + 3);
   return kUsageError;
 }

@@ -1,0 +1,64 @@
+// monitor_probe: the monitor's side of the pipes (core/updater_pipes_win.h)
+// for the tests and the demonstration, until the monitor does it. Output is
+// UTF-8, one line per fact.
+//
+//   monitor_probe send COMMAND [WATCHDOG_MS]
+//       serves the updater pipe with the decimal COMMAND and prints
+//       "taken 1" when an updater took it, "taken 0" when not; exit 0
+//   monitor_probe apply TABLE [WATCHDOG_MS]
+//       sends CMD_APPLY_UPDATES; when an updater took it, serves the monitor
+//       pipe until the updater is done and prints one line per report,
+//         report STATUS ID NAME     (ID in 16 hexadecimal digits; NAME from
+//                                   the distribution table TABLE, may be empty)
+//       then "done"; exit 0, or 1 when no updater took the command
+// WATCHDOG_MS shortens the time an updater has to take the command (and the
+// pipe's default time-out) from the 50 seconds the monitor gives it.
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+
+#include "core/pipe_messages.h"
+#include "core/update_id_text.h"
+#include "core/updater_pipes_win.h"
+#include "tests/win/helpers/print_line.h"
+
+namespace {
+
+constexpr int kUsageError = 64;
+
+CommandDeadlines DeadlinesOf(int argc, wchar_t** argv, int index) {
+  CommandDeadlines deadlines;
+  if (argc > index) {
+    deadlines.watchdogDelayMs = static_cast<DWORD>(std::wcstoul(argv[index], nullptr, 10));
+    deadlines.pipeDefaultTimeoutMs = deadlines.watchdogDelayMs;
+  }
+  return deadlines;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) return kUsageError;
+  const std::wstring mode = argv[1];
+  if (mode == L"send" && argc <= 4) {
+    const auto command = static_cast<std::uint32_t>(std::wcstoul(argv[2], nullptr, 10));
+    const bool taken = SendUpdaterCommand(command, DeadlinesOf(argc, argv, 3));
+    PrintUtf8Line(taken ? L"taken 1" : L"taken 0");
+    return 0;
+  }
+  if (mode == L"apply" && argc <= 4) {
+    if (!SendUpdaterCommand(CMD_APPLY_UPDATES, DeadlinesOf(argc, argv, 3))) {
+      PrintUtf8Line(L"taken 0");
+      return 1;
+    }
+    PrintUtf8Line(L"taken 1");
+    ServeUpdaterReports(argv[2], [](const UpdaterReport& report, const std::wstring& name) {
+      PrintUtf8Line(L"report " + std::to_wstring(report.status) + L" " +
+                    UpdateIdText(report.updateId) + L" " + name);
+    });
+    PrintUtf8Line(L"done");
+    return 0;
+  }
+  return kUsageError;
+}
