@@ -118,11 +118,13 @@ bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines
   return transferred && watchdog.releasedInTime;
 }
 
-void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandler& handler) {
+void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandler& handler,
+                         const std::function<void()>& pipeCreated) {
   const ScopedHandle pipe(::CreateNamedPipeW(
       kMonitorPipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT, 1,
       0, 0, kMonitorPipeDefaultTimeoutMs, nullptr));
   if (!pipe) return;
+  if (pipeCreated) pipeCreated();
 
   CUpdateInfoRecArray table;
   bool tableLoaded = false;

@@ -53,8 +53,10 @@ using UpdaterReportHandler = std::function<void(const UpdaterReport& report,
 // that is not a whole report, and a report of another kind, are dropped. A
 // client that connected before the server began to wait counts as
 // connected. Returns at once when the pipe cannot be created, and when the
-// pipe stops accepting clients.
-void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandler& handler);
+// pipe stops accepting clients. pipeCreated is called once the pipe exists,
+// before the first wait for a client.
+void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandler& handler,
+                         const std::function<void()>& pipeCreated = {});
 
 // -- updater side -------------------------------------------------------------
 

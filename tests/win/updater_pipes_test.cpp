@@ -1,0 +1,227 @@
+// The pipes between the monitor and the updater, both sides in one process:
+// what each side gets, the watchdog's deadline, and the report server's
+// handling of whole, long and unknown messages.
+#include "core/updater_pipes_win.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/folders_win.h"
+#include "core/path_text.h"
+#include "core/scoped_handle_win.h"
+#include "tests/win/win_test_support.h"
+
+namespace {
+
+// The deadlines of a monitor that gives the updater a short time.
+constexpr CommandDeadlines kShortDeadlines = {300, 300};
+
+struct Seen {
+  UpdaterReport report;
+  std::wstring name;
+};
+
+// Writes raw bytes as one message to the monitor pipe, as a client would;
+// false when the pipe could not be opened.
+bool SendRawMessage(const std::vector<std::uint8_t>& bytes) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    ScopedHandle pipe(::CreateFileW(kMonitorPipeName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (pipe) {
+      DWORD written = 0;
+      return ::WriteFile(pipe.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                         nullptr) != FALSE;
+    }
+    ::Sleep(10);  // the server is between two clients
+  }
+  return false;
+}
+
+std::vector<std::uint8_t> Report(std::uint32_t kind, std::uint64_t id, std::uint32_t status) {
+  UpdaterReport report;
+  report.kind = kind;
+  report.updateId = id;
+  report.status = status;
+  const auto bytes = EncodeUpdaterReport(report);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+class UpdaterPipesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CreateFolderTree(scratch_.Path())); }
+
+  std::wstring Table() const { return scratch_.Under(L"DistributionInfo.tbl"); }
+  void WriteTable() const {
+    WriteFileBytes(Table(),
+                   "<paveOnlineUpdate>\r\n\t<Q-CharterModule type=\"normal\">\r\n"
+                   "\t\t<updateInfoKey>productA</updateInfoKey>\r\n\t\t<id>00000000000000A1</id>\r\n"
+                   "\t\t<name>Module A1</name>\r\n\t\t<lastWriteTime>2009.01.01 00:00</lastWriteTime>\r\n"
+                   "\t</Q-CharterModule>\r\n</paveOnlineUpdate>\r\n");
+  }
+
+  // Serves the monitor pipe on a thread of its own until the updater is done.
+  void StartServer() {
+    server_ = std::thread([this] {
+      ServeUpdaterReports(Table(), [this](const UpdaterReport& report, const std::wstring& name) {
+        const std::lock_guard<std::mutex> lock(seenLock_);
+        seen_.push_back({report, name});
+      });
+      served_ = true;
+    });
+    // The pipe exists once a client can wait for it.
+    for (int i = 0; i < 500 && !::WaitNamedPipeW(kMonitorPipeName, 10); ++i) ::Sleep(10);
+  }
+
+  // Waits until the handler has seen count reports.
+  void WaitForReports(std::size_t count) {
+    for (int i = 0; i < 500; ++i) {
+      {
+        const std::lock_guard<std::mutex> lock(seenLock_);
+        if (seen_.size() >= count) return;
+      }
+      ::Sleep(10);
+    }
+  }
+
+  void StopServer() {
+    if (!served_) {
+      EXPECT_TRUE(SendRawMessage(Report(MSG_UPDATER_DONE, 0, 0)));
+    }
+    server_.join();
+  }
+
+  ScratchFolder scratch_{L"updater_pipes_test"};
+  std::thread server_;
+  std::atomic<bool> served_{false};
+  std::mutex seenLock_;
+  std::vector<Seen> seen_;  // read by the test once the server has ended
+};
+
+TEST_F(UpdaterPipesTest, WithoutAMonitorTheUpdaterFindsNoCommandAndDropsItsReports) {
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitForUpdaterPipe(10000));
+  std::uint32_t command = 7;
+  EXPECT_FALSE(TakeUpdaterCommand(command));
+  EXPECT_EQ(command, 7u);
+  SendUpdaterReport(MSG_UPDATER_DONE, 0, 0);
+  // None of it waited for the absent monitor.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST_F(UpdaterPipesTest, AnUpdaterTakesTheCommandInTime) {
+  for (const std::uint32_t sent : {CMD_APPLY_UPDATES, CMD_NO_UPDATE}) {
+    std::uint32_t taken = 0;
+    std::thread updater([&] {
+      for (int i = 0; i < 500 && !WaitForUpdaterPipe(10000); ++i) ::Sleep(10);
+      EXPECT_TRUE(TakeUpdaterCommand(taken));
+    });
+    EXPECT_TRUE(SendUpdaterCommand(sent, {20000, 20000}));
+    updater.join();
+    EXPECT_EQ(taken, sent);
+  }
+}
+
+TEST_F(UpdaterPipesTest, WithoutAnUpdaterTheWatchdogTakesTheCommandAndItCountsAsNotDelivered) {
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SendUpdaterCommand(CMD_APPLY_UPDATES, kShortDeadlines));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  // The pipe is gone again.
+  EXPECT_FALSE(WaitForUpdaterPipe(0));
+}
+
+TEST_F(UpdaterPipesTest, ASecondServerOfTheUpdaterPipeGetsNoPipe) {
+  ScopedHandle other(::CreateNamedPipeW(kUpdaterPipeName, PIPE_ACCESS_OUTBOUND,
+                                        PIPE_TYPE_MESSAGE | PIPE_WAIT, 1, 0, 0, 1000, nullptr));
+  ASSERT_TRUE(other.IsValid());
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SendUpdaterCommand(CMD_APPLY_UPDATES, kShortDeadlines));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST_F(UpdaterPipesTest, ReportsReachTheHandlerWithTheirNamesUntilTheUpdaterIsDone) {
+  WriteTable();
+  StartServer();
+  // One client at a time, as the updater sends them: each after the last was
+  // taken (a report sent while the server is busy is dropped).
+  EXPECT_TRUE(SendRawMessage(Report(MSG_UPDATE_STATUS, 0xA1, STATUS_SETUP_RUNNING)));
+  EXPECT_TRUE(SendRawMessage(Report(MSG_UPDATE_STATUS, 0xB2, STATUS_NOT_TRUSTED)));
+  // Not a whole report, and a report of another kind: dropped.
+  EXPECT_TRUE(SendRawMessage(std::vector<std::uint8_t>(30, 0x66)));
+  EXPECT_TRUE(SendRawMessage(Report(12345, 0xA1, STATUS_APPLIED)));
+  EXPECT_TRUE(SendRawMessage(Report(MSG_UPDATE_STATUS, 0xA1, STATUS_APPLIED)));
+  EXPECT_TRUE(SendRawMessage(Report(MSG_UPDATER_DONE, 0, 0)));
+  server_.join();
+
+  ASSERT_EQ(seen_.size(), 3u);
+  EXPECT_EQ(seen_[0].report.status, STATUS_SETUP_RUNNING);
+  EXPECT_EQ(seen_[0].report.updateId, 0xA1u);
+  EXPECT_EQ(seen_[0].name, L"Module A1");
+  EXPECT_EQ(seen_[1].report.updateId, 0xB2u);
+  EXPECT_EQ(seen_[1].report.status, STATUS_NOT_TRUSTED);
+  EXPECT_EQ(seen_[1].name, L"");  // not in the table
+  EXPECT_EQ(seen_[2].report.status, STATUS_APPLIED);
+  // The pipe is gone with the done report.
+  EXPECT_FALSE(::WaitNamedPipeW(kMonitorPipeName, 0));
+}
+
+TEST_F(UpdaterPipesTest, TheTableIsLoadedAtTheFirstConnectionAtWhichItExists) {
+  StartServer();
+  EXPECT_TRUE(SendRawMessage(Report(MSG_UPDATE_STATUS, 0xA1, STATUS_SETUP_RUNNING)));  // no table yet
+  WriteTable();
+  EXPECT_TRUE(SendRawMessage(Report(MSG_UPDATE_STATUS, 0xA1, STATUS_APPLIED)));  // loaded now
+  WaitForReports(2);
+  ::DeleteFileW(Table().c_str());
+  EXPECT_TRUE(SendRawMessage(Report(MSG_UPDATE_STATUS, 0xA1, STATUS_RESTART_REQUIRED)));  // kept
+  StopServer();
+
+  ASSERT_EQ(seen_.size(), 3u);
+  EXPECT_EQ(seen_[0].name, L"");
+  EXPECT_EQ(seen_[1].name, L"Module A1");
+  EXPECT_EQ(seen_[2].name, L"Module A1");
+}
+
+TEST_F(UpdaterPipesTest, AClientThatConnectedBeforeTheServerWaitedIsRead) {
+  // The updater connects between the pipe's creation and the server's first
+  // wait; the server must read it, and not wait again and again for a
+  // client that is already there.
+  std::thread updater;
+  std::thread server([&] {
+    ServeUpdaterReports(
+        Table(),
+        [this](const UpdaterReport& report, const std::wstring& name) {
+          const std::lock_guard<std::mutex> lock(seenLock_);
+          seen_.push_back({report, name});
+        },
+        [&] {
+          ScopedHandle* connected = new ScopedHandle(
+              ::CreateFileW(kMonitorPipeName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+          EXPECT_TRUE(connected->IsValid());
+          // The client writes once the server reads.
+          updater = std::thread([connected] {
+            const auto report = Report(MSG_UPDATE_STATUS, 0xC3, STATUS_WAITING);
+            DWORD written = 0;
+            ::WriteFile(connected->Get(), report.data(), static_cast<DWORD>(report.size()),
+                        &written, nullptr);
+            delete connected;
+          });
+        });
+  });
+  WaitForReports(1);
+  SendRawMessage(Report(MSG_UPDATER_DONE, 0, 0));
+  server.join();
+  updater.join();
+
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].report.updateId, 0xC3u);
+  EXPECT_EQ(seen_[0].report.status, STATUS_WAITING);
+}
+
+}  // namespace
