@@ -177,8 +177,10 @@ def make_trust_fixtures(build, pki_dir):
     for signer in [*SIGNERS, *SELF_SIGNED]:
         sign(path("unsigned.exe"), path(signer + ".exe"), signer, pki_dir)
     tamper(path("nortavi.exe"), path("tampered.exe"))
-    # The web downloader's tests run this one as a module's START.EXE.
+    # The web downloader's tests run this one as a module's START.EXE, the
+    # updater's tests module_program.exe as its CHECK.EXE and SETUP.EXE.
     sign(os.path.join(bin_dir, "start_program.exe"), path("start_program.exe"), "nortavi", pki_dir)
+    sign(os.path.join(bin_dir, "module_program.exe"), path("module_program.exe"), "nortavi", pki_dir)
 
     text = os.path.join(fixtures, "readme.txt")
     with open(text, "wb") as out:
