@@ -128,7 +128,8 @@ def test_the_clients_own_update_goes_first_and_alone(wine):
     # The pass ended before step 5: the others wait, the temp folder stays.
     assert machine.step_log() == PASS_STEPS[:5]
     assert os.path.isdir(machine.client_path("temp"))
-    assert os.path.isdir(machine.client_path("logs"))
+    with open(machine.client_path("logs", module_folder_name(0xc1) + ".log"), "rb") as setup_log:
+        assert setup_log.read() == b"setup.exe ran\r\n"
     assert not os.path.exists(machine.module_folder(0xc1))
     assert os.path.isdir(machine.module_folder(0xa1)) and os.path.isdir(machine.module_folder(0xc2))
     assert read_log(wine, UPDATE_LOG) == [(module_folder_name(0xc1), "クライアント更新")]

@@ -17,6 +17,9 @@
 //   - when "<base name>.registry" lies next to itself, creates the key it
 //     names (ASCII, below HKEY_LOCAL_MACHINE, 32-bit view), as a setup
 //     records its update's ID;
+//   - when its command line holds "/L" followed by a quoted path (a setup's
+//     log, a check program's output), appends "<own file name> ran" and
+//     CR LF to that file;
 //   - ends with that exit code.
 #include <windows.h>
 
@@ -80,6 +83,15 @@ std::size_t EarlierStarts(const std::wstring& logPath, const std::string& fileNa
   return starts;
 }
 
+// The quoted path after "/L " on the command line, or empty.
+std::wstring LogOption(const std::wstring& commandLine) {
+  const std::size_t option = commandLine.find(L"/L \"");
+  if (option == std::wstring::npos) return std::wstring();
+  const std::size_t start = option + 4;
+  const std::size_t end = commandLine.find(L'"', start);
+  return end == std::wstring::npos ? std::wstring() : commandLine.substr(start, end - start);
+}
+
 void CreateRegistryKey(const std::wstring& path) {
   bool exists = false;
   std::string key = ReadSmallFile(path, &exists);
@@ -121,6 +133,8 @@ int wmain() {
   const std::string line = Utf8(fileName + L"\t" + ::GetCommandLineW()) + "\r\n";
   if (!AppendLog(logPath, line)) return kLogNotWritten;
   CreateRegistryKey(folder + baseName + L".registry");
+  const std::wstring optionLog = LogOption(::GetCommandLineW());
+  if (!optionLog.empty()) AppendLog(optionLog, Utf8(fileName) + " ran\r\n");
   if (::GetFileAttributesW((folder + baseName + L".broadcast").c_str()) != INVALID_FILE_ATTRIBUTES) {
     ::SendMessageW(HWND_BROADCAST, ::RegisterWindowMessageW(L"ModuleProgramAnnouncement"), 0, 0);
   }
