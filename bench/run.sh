@@ -6,10 +6,13 @@
 #               (-O2, no sanitizers), built into $CLIENT_BUILD_DIR/bench
 #   downloader  VORNADownloaderWeb.exe under Wine: wall time and peak memory,
 #               with the Windows programs of $CLIENT_BUILD_DIR/win
+#   updater     VORNAUpdater's program idling without a monitor under Wine:
+#               CPU time per poll and private bytes over 10,000 polls
 #
-# Usage: bench/run.sh [xml|downloader|all]   (default all)
+# Usage: bench/run.sh [xml|downloader|updater|all]   (default all)
 # BENCH_XML_MIB and BENCH_XML_RUNS set the document size (default 32 MiB)
-# and the number of runs per reader (default 15).
+# and the number of runs per reader (default 15); BENCH_UPDATER_POLLS the
+# number of polls the updater is measured over (default 10000).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,8 +20,8 @@ build=${CLIENT_BUILD_DIR:-$root/build}
 
 what=${1:-all}
 case "$what" in
-  xml|downloader|all) ;;
-  *) echo "usage: $0 [xml|downloader|all]" >&2; exit 2 ;;
+  xml|downloader|updater|all) ;;
+  *) echo "usage: $0 [xml|downloader|updater|all]" >&2; exit 2 ;;
 esac
 
 "$root/scripts/install-deps.sh"
@@ -35,4 +38,10 @@ if [[ "$what" == downloader || "$what" == all ]]; then
   CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
   echo "== VORNADownloaderWeb.exe under Wine"
   python3 "$root/bench/downloader_web_runs.py" --build "$build"
+fi
+
+if [[ "$what" == updater || "$what" == all ]]; then
+  CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
+  echo "== VORNAUpdater idling under Wine"
+  python3 "$root/bench/updater_idle.py" --build "$build"
 fi
