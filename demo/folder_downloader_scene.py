@@ -14,7 +14,7 @@ import shutil
 
 from demo_machine import COMMON_FOLDER_NAME, SHARED_FILE, prepare_machine, products_text
 from distribution_tables import table_bytes, table_entry, target_line
-from module_packages import module_program_files
+from module_packages import module_program_files, write_files
 from presentation import heading, introduce, show_folder, show_lines, text_lines
 
 PROGRAM = "VORNADownloader.exe"
@@ -61,11 +61,7 @@ def prepare(wine):
         files = dict(programs)
         if start_exit is not None:
             files.update(module_program_files(wine.bin_dir, start_exit=start_exit))
-        folder = os.path.join(distribution, f"{module_id:016x}")
-        os.makedirs(folder)
-        for name, data in files.items():
-            with open(os.path.join(folder, name), "wb") as out:
-                out.write(data)
+        write_files(os.path.join(distribution, f"{module_id:016x}"), files)
     return distribution
 
 

@@ -10,7 +10,7 @@ the distribution table that the updater works from.
 import os
 
 from demo_machine import COMMON_FOLDER_NAME, SHARED_FILE, prepare_machine, products_text
-from module_packages import make_module_package, module_program_files
+from module_packages import make_module_package, module_program_files, write_files
 from presentation import heading, introduce, show_folder, show_lines, text_lines
 from update_service import UpdateService, module
 
@@ -53,11 +53,7 @@ def prepare(wine, work_dir, pki_dir):
     prepare_machine(wine)
 
     updates = os.path.join(wine.client_data_dir, "updates")
-    unpacked_before = os.path.join(updates, "0000000000000102")
-    os.makedirs(unpacked_before)
-    for name, data in module_program_files(wine.bin_dir).items():
-        with open(os.path.join(unpacked_before, name), "wb") as out:
-            out.write(data)
+    write_files(os.path.join(updates, "0000000000000102"), module_program_files(wine.bin_dir))
     with open(os.path.join(updates, "DistributionInfo.tbl"), "wb") as table:
         table.write(OLD_TABLE)
 

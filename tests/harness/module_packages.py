@@ -94,6 +94,16 @@ def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None
     return files
 
 
+def write_files(folder, files):
+    """Writes the files {name: bytes} into the folder, made when missing.
+    Returns the folder."""
+    os.makedirs(folder, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+    return folder
+
+
 def read_module_program_log(folder, path=None):
     """The lines of module_program.log in a Linux folder (or of the log at
     path, where MODULE_PROGRAM_LOG sent the programs' lines), as (file name,

@@ -17,7 +17,7 @@ import time
 
 from client_logs import STEP_LOG, log_texts
 from distribution_tables import table_bytes
-from module_packages import read_module_program_log
+from module_packages import read_module_program_log, write_files
 from update_service import product_registry
 
 UPDATER = "VORNAUpdater.exe"
@@ -53,12 +53,7 @@ class UpdaterMachine:
 
     def module(self, module_id, files):
         """A module folder of the updates folder with the files {name: bytes}."""
-        folder = self.module_folder(module_id)
-        os.makedirs(folder, exist_ok=True)
-        for name, data in files.items():
-            with open(os.path.join(folder, name), "wb") as out:
-                out.write(data)
-        return folder
+        return write_files(self.module_folder(module_id), files)
 
     def module_folder(self, module_id):
         return os.path.join(self.updates, module_folder_name(module_id))

@@ -12,7 +12,7 @@ import distribution_tables
 from distribution_tables import table_bytes, target_line
 from downloaders_lock import downloaders_lock_held, snapshot
 from installed_targets import install_target_v1234
-from module_packages import module_program_files, read_module_program_log
+from module_packages import module_program_files, read_module_program_log, write_files
 from notices import close_notice, wait_for_notice
 from small_disk import small_disk
 from update_service import KEY_ROOT, product_registry
@@ -82,11 +82,7 @@ class Machine:
         with open(os.path.join(path, TABLE), "wb") as out:
             out.write(table)
         for module_id, files in (modules or {}).items():
-            module_folder = os.path.join(path, folder_name(module_id))
-            os.makedirs(module_folder)
-            for name, data in files.items():
-                with open(os.path.join(module_folder, name), "wb") as out:
-                    out.write(data)
+            write_files(os.path.join(path, folder_name(module_id)), files)
         return table
 
     def module_folder(self, module_id):

@@ -15,7 +15,7 @@ import sys
 
 import pki
 from module_packages import (STUB_NAME, make_module_package, module_program_files,
-                             read_module_program_log)
+                             read_module_program_log, write_files)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAKE_PACKAGE = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools", "module_package",
@@ -81,11 +81,7 @@ def test_a_package_unpacks_its_files_and_exits_with_its_code(wine):
     work = fresh_work_folder(wine)
     packages = os.path.join(work, "packages")
     keys = pki.pki_dir_of(os.path.dirname(os.path.dirname(wine.bin_dir)))
-    sources = os.path.join(work, "sources")
-    os.makedirs(sources)
-    for name, data in FILES.items():
-        with open(os.path.join(sources, name), "wb") as out:
-            out.write(data)
+    sources = write_files(os.path.join(work, "sources"), FILES)
 
     # Signed, built by the command line tool (NAME=PATH stores another name).
     built = subprocess.run(
