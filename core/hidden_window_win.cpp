@@ -17,7 +17,9 @@ bool CHiddenWindow::Create(const HiddenWindowStyle& style, MessageHandler handle
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = toolWindow ? ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_CLIENT_PROGRAM)) : nullptr;
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+  if (style.kind != HiddenWindowStyle::Kind::kTopLevel) {
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+  }
   windowClass.lpszClassName = style.className;
   ::RegisterClassW(&windowClass);
 
@@ -27,7 +29,10 @@ bool CHiddenWindow::Create(const HiddenWindowStyle& style, MessageHandler handle
                                      0, 0, 0, ::GetDesktopWindow(), nullptr, instance, this)
                  : ::CreateWindowExW(0, style.className, style.windowName, WS_OVERLAPPEDWINDOW,
                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     HWND_MESSAGE, nullptr, instance, this);
+                                     style.kind == HiddenWindowStyle::Kind::kMessageOnly
+                                         ? HWND_MESSAGE
+                                         : nullptr,
+                                     nullptr, instance, this);
   return window != nullptr;
 }
 
@@ -52,10 +57,12 @@ LRESULT CALLBACK CHiddenWindow::WindowProc(HWND window, UINT message, WPARAM wPa
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void RunMessageLoop() {
+int RunMessageLoop() {
   MSG message;
-  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+  BOOL got = FALSE;
+  while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
+  return got == 0 ? static_cast<int>(message.wParam) : -1;
 }

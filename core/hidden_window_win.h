@@ -16,6 +16,11 @@ struct HiddenWindowStyle {
     // A message-only window: no other program's broadcast reaches it, and
     // FindWindowExW(HWND_MESSAGE, ...) finds it by its class.
     kMessageOnly,
+    // A top-level overlapped window at the default position and size,
+    // without parent, and nothing but the procedure in its class (no icon,
+    // cursor or background). It gets what the system and other programs
+    // send to top-level windows.
+    kTopLevel,
   };
 
   const wchar_t* className;
@@ -52,5 +57,6 @@ class CHiddenWindow {
 };
 
 // Gets, translates and dispatches the thread's messages until the quit
-// message arrives or getting a message fails.
-void RunMessageLoop();
+// message arrives or getting a message fails. The quit message's parameter,
+// or -1 when getting a message failed.
+int RunMessageLoop();

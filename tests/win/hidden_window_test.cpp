@@ -56,6 +56,21 @@ TEST(HiddenWindow, AMessageOnlyWindowIsFoundAmongTheMessageOnlyWindowsAndSeesIts
   EXPECT_EQ(seen, (std::vector<UINT>{WM_CREATE, kTestMessage, WM_DESTROY}));
 }
 
+TEST(HiddenWindow, ATopLevelWindowHasTheDefaultPlaceNoParentAndAnEmptyClass) {
+  CHiddenWindow window;
+  ASSERT_TRUE(window.Create({L"HiddenWindowTestTopLevel", L"", HiddenWindowStyle::Kind::kTopLevel}));
+  const HWND handle = window.GetSafeHwnd();
+  EXPECT_EQ(::FindWindowW(L"HiddenWindowTestTopLevel", nullptr), handle);
+  EXPECT_EQ(::GetAncestor(handle, GA_PARENT), ::GetDesktopWindow());
+  const LONG_PTR style = ::GetWindowLongPtrW(handle, GWL_STYLE);
+  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+  EXPECT_FALSE(style & WS_VISIBLE);
+  EXPECT_EQ(::GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  EXPECT_EQ(::GetClassLongPtrW(handle, GCLP_HICON), 0);
+  EXPECT_EQ(::GetClassLongPtrW(handle, GCLP_HCURSOR), 0);
+  EXPECT_EQ(::GetClassLongPtrW(handle, GCLP_HBRBACKGROUND), 0);
+}
+
 TEST(HiddenWindow, AHandlerThatFailsTheCreationLeavesNoWindow) {
   CHiddenWindow window;
   EXPECT_FALSE(window.Create({L"HiddenWindowTestFailing", L"", HiddenWindowStyle::Kind::kMessageOnly},
@@ -68,20 +83,20 @@ TEST(HiddenWindow, AHandlerThatFailsTheCreationLeavesNoWindow) {
   EXPECT_EQ(::FindWindowExW(HWND_MESSAGE, nullptr, L"HiddenWindowTestFailing", nullptr), nullptr);
 }
 
-TEST(HiddenWindow, TheMessageLoopEndsWithTheQuitMessage) {
+TEST(HiddenWindow, TheMessageLoopEndsWithTheQuitMessageAndGivesItsParameter) {
   CHiddenWindow window;
   int handled = 0;
   ASSERT_TRUE(window.Create({L"HiddenWindowTestLoop", L"", HiddenWindowStyle::Kind::kMessageOnly},
                             [&](UINT message, WPARAM, LPARAM, LRESULT&) {
                               if (message == kTestMessage) {
                                 ++handled;
-                                ::PostQuitMessage(0);
+                                ::PostQuitMessage(7);
                                 return true;
                               }
                               return false;
                             }));
   ::PostMessageW(window.GetSafeHwnd(), kTestMessage, 0, 0);
-  RunMessageLoop();
+  EXPECT_EQ(RunMessageLoop(), 7);
   EXPECT_EQ(handled, 1);
 }
 
