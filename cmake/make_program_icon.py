@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
-"""Draws the client programs' icon and writes it as a .ico file.
+"""Draws the client programs' icons and writes one as a .ico file.
 
-    make_program_icon.py OUTPUT.ico
+    make_program_icon.py OUTPUT.ico [update|restart]
 
-The icon is a rounded square in the client's blue with a white arrow pointing
-up (an update arriving), at 32 x 32 and 16 x 16 pixels, 32 bits with alpha.
-The picture is computed here, so the build needs no image file.
+Each icon is a rounded square with a white sign, at 32 x 32 and 16 x 16
+pixels, 32 bits with alpha:
+
+  update   (default) the program icon: the client's blue with an arrow
+           pointing up (an update arriving)
+  restart  the reboot reminder's notification icon: amber with an arrow
+           going round clockwise (a restart)
+
+The pictures are computed here, so the build needs no image file.
 """
 
+import math
 import struct
 import sys
+from collections import namedtuple
 
-BACKGROUND = (0x1E, 0x5A, 0x96)  # R, G, B
-BACKGROUND_EDGE = (0x14, 0x3C, 0x64)
 ARROW = (0xFF, 0xFF, 0xFF)
 SIZES = (32, 16)
 SAMPLES = 4  # per axis, for smooth edges
@@ -38,18 +44,64 @@ def _inside_arrow(x, y):
     return head_bottom <= y <= 0.82 and abs(x - 0.5) <= 0.11
 
 
-def _colour_at(x, y):
+def _inside_triangle(x, y, corners):
+    (ax, ay), (bx, by), (cx, cy) = corners
+    sides = [(bx - ax) * (y - ay) - (by - ay) * (x - ax),
+             (cx - bx) * (y - by) - (cy - by) * (x - bx),
+             (ax - cx) * (y - cy) - (ay - cy) * (x - cx)]
+    return all(side >= 0 for side in sides) or all(side <= 0 for side in sides)
+
+
+# The round arrow: a ring open between two angles (degrees, counter-clockwise
+# from the right, y up), its head at the upper end pointing into the gap.
+RING_INNER, RING_OUTER = 0.16, 0.31
+GAP_FROM, GAP_TO = 35.0, 100.0
+
+
+def _round_arrow_head():
+    angle = math.radians(GAP_TO)
+    middle = (RING_INNER + RING_OUTER) / 2
+    cx, cy = 0.5 + middle * math.cos(angle), 0.5 - middle * math.sin(angle)
+    outward = (math.cos(angle), -math.sin(angle))  # screen coordinates, y down
+    clockwise = (math.sin(angle), math.cos(angle))
+    half_base, length = 0.17, 0.20
+    return ((cx + half_base * outward[0], cy + half_base * outward[1]),
+            (cx - half_base * outward[0], cy - half_base * outward[1]),
+            (cx + length * clockwise[0], cy + length * clockwise[1]))
+
+
+ROUND_ARROW_HEAD = _round_arrow_head()
+
+
+def _inside_round_arrow(x, y):
+    """An arrow going round the middle clockwise (y grows down)."""
+    radius = math.hypot(x - 0.5, y - 0.5)
+    angle = math.degrees(math.atan2(0.5 - y, x - 0.5)) % 360
+    if RING_INNER <= radius <= RING_OUTER and not GAP_FROM < angle < GAP_TO:
+        return True
+    return _inside_triangle(x, y, ROUND_ARROW_HEAD)
+
+
+Picture = namedtuple("Picture", "background background_edge inside_sign")
+
+PICTURES = {
+    "update": Picture((0x1E, 0x5A, 0x96), (0x14, 0x3C, 0x64), _inside_arrow),  # R, G, B
+    "restart": Picture((0xD9, 0x7A, 0x10), (0x9A, 0x52, 0x08), _inside_round_arrow),
+}
+
+
+def _colour_at(x, y, picture):
     """(r, g, b, a) of one sample point."""
     if not _inside_rounded_square(x, y, 0.03, 0.18):
         return (0, 0, 0, 0)
-    if _inside_arrow(x, y):
+    if picture.inside_sign(x, y):
         return ARROW + (255,)
     if not _inside_rounded_square(x, y, 0.08, 0.14):
-        return BACKGROUND_EDGE + (255,)
-    return BACKGROUND + (255,)
+        return picture.background_edge + (255,)
+    return picture.background + (255,)
 
 
-def pixels(size):
+def pixels(size, picture=PICTURES["update"]):
     """Rows top to bottom of (r, g, b, a), each averaged over SAMPLES^2 points."""
     rows = []
     for row in range(size):
@@ -60,7 +112,7 @@ def pixels(size):
                 for sx in range(SAMPLES):
                     x = (column + (sx + 0.5) / SAMPLES) / size
                     y = (row + (sy + 0.5) / SAMPLES) / size
-                    r, g, b, a = _colour_at(x, y)
+                    r, g, b, a = _colour_at(x, y, picture)
                     total[0] += r * a
                     total[1] += g * a
                     total[2] += b * a
@@ -75,9 +127,9 @@ def pixels(size):
     return rows
 
 
-def icon_image(size):
+def icon_image(size, picture):
     """One icon image: BITMAPINFOHEADER, bottom-up BGRA pixels, AND mask."""
-    rows = pixels(size)
+    rows = pixels(size, picture)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     colour = b"".join(bytes((b, g, r, a)) for line in reversed(rows) for r, g, b, a in line)
     mask_row_bytes = ((size + 31) // 32) * 4
@@ -91,8 +143,8 @@ def icon_image(size):
     return header + colour + bytes(mask)
 
 
-def icon_file():
-    images = [icon_image(size) for size in SIZES]
+def icon_file(picture):
+    images = [icon_image(size, picture) for size in SIZES]
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, image in zip(SIZES, images):
@@ -102,10 +154,11 @@ def icon_file():
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_program_icon.py OUTPUT.ico")
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in PICTURES):
+        sys.exit("usage: make_program_icon.py OUTPUT.ico [update|restart]")
+    picture = PICTURES[sys.argv[2] if len(sys.argv) == 3 else "update"]
     with open(sys.argv[1], "wb") as out:
-        out.write(icon_file())
+        out.write(icon_file(picture))
 
 
 if __name__ == "__main__":
