@@ -32,6 +32,11 @@
 //   window_probe record FILE ARGUMENTS...
 //       appends the arguments as one line (UTF-8) to FILE: stands in for a
 //       program that the shell starts
+//   window_probe post-close CLASS WAIT_MS [WINDOW]
+//       posts WM_CLOSE to the first top-level window of that class, shown or
+//       not (or to the window with the decimal handle WINDOW, when it is of
+//       that class), and waits up to WAIT_MS until the window is gone; exit 1
+//       when there was no such window, 2 when it was still there
 
 #include <windows.h>
 
@@ -195,6 +200,23 @@ int Record(const wchar_t* path, int count, wchar_t** arguments) {
              : 1;
 }
 
+int PostClose(const wchar_t* className, const wchar_t* handle, DWORD waitMs) {
+  HWND window = handle != nullptr
+                    ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::wcstoull(handle, nullptr, 10)))
+                    : ::FindWindowW(className, nullptr);
+  wchar_t windowClass[256] = {};
+  if (window == nullptr || ::GetClassNameW(window, windowClass, 256) == 0 ||
+      _wcsicmp(windowClass, className) != 0 || !::PostMessageW(window, WM_CLOSE, 0, 0)) {
+    return 1;
+  }
+  const ULONGLONG deadline = ::GetTickCount64() + waitMs;
+  while (::IsWindow(window)) {
+    if (::GetTickCount64() >= deadline) return 2;
+    ::Sleep(kPollMs);
+  }
+  return 0;
+}
+
 DWORD Milliseconds(const wchar_t* text) { return static_cast<DWORD>(std::wcstoul(text, nullptr, 10)); }
 
 }  // namespace
@@ -209,5 +231,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"windows" && argc == 3) return Windows(argv[2]);
   if (command == L"end" && argc == 4) return End(argv[2], Milliseconds(argv[3]));
   if (command == L"record" && argc >= 3) return Record(argv[2], argc - 3, argv + 3);
+  if (command == L"post-close" && (argc == 4 || argc == 5)) {
+    return PostClose(argv[2], argc == 5 ? argv[4] : nullptr, Milliseconds(argv[3]));
+  }
   return kUsageError;
 }
