@@ -9,6 +9,7 @@ import shutil
 import time
 
 import distribution_tables
+from client_settings import write_settings_file
 from distribution_tables import table_bytes, target_line
 from downloaders_lock import downloaders_lock_held, snapshot
 from installed_targets import install_target_v1234
@@ -176,9 +177,7 @@ def test_the_base_folder_comes_from_the_argument_then_the_policy_then_the_settin
             if policy is not None:
                 wine.load_registry({BASE_FOLDER_POLICY: {"BaseFolder": policy}})
             if settings is not None:
-                os.makedirs(wine.client_data_dir, exist_ok=True)
-                with open(os.path.join(wine.client_data_dir, "VORNAClientSettings.ini"), "wb") as ini:
-                    ini.write(f"[DOWNLOAD]\r\nBASEFOLDER={settings}\r\n".encode("cp932"))
+                write_settings_file(wine, "DOWNLOAD", "BASEFOLDER", settings)
 
             assert machine.run(*arguments) == 0, case
 

@@ -12,6 +12,7 @@ import shutil
 import sys
 import time
 
+from client_settings import write_settings_file
 from module_packages import MODULE_PROGRAM_NAME, read_module_program_log
 from tray import NIF_ICON, NIF_TIP, TrayProbe
 
@@ -76,9 +77,7 @@ def set_balloon_setting(wine, policy=None, settings_file=None):
     if policy is not None:
         wine.load_registry({BALLOON_POLICY: {"Balloon": policy}})
     if settings_file is not None:
-        os.makedirs(wine.client_data_dir, exist_ok=True)
-        with open(os.path.join(wine.client_data_dir, "VORNAClientSettings.ini"), "wb") as ini:
-            ini.write(f"[UPDATE]\r\nBALLOON={settings_file}\r\n".encode("ascii"))
+        write_settings_file(wine, "UPDATE", "BALLOON", settings_file)
 
 
 def wait_for_balloons(folder, count, timeout=30):
