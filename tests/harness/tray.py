@@ -179,8 +179,8 @@ class TrayProbe:
         if self._process is None:
             return None
         process, self._process = self._process, None
-        self.wine.run(WINDOW_PROBE, ["post-close", TRAY_CLASS, str(CLOSE_WAIT_MS),
-                                     str(self.window)], timeout=60)
+        self.wine.run(WINDOW_PROBE, ["end", TRAY_CLASS, str(CLOSE_WAIT_MS), str(self.window)],
+                      timeout=60)
         try:
             return process.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -190,8 +190,9 @@ class TrayProbe:
     def __enter__(self):
         return self.start()
 
-    def __exit__(self, *exc):
-        self.stop()
+    def __exit__(self, exc_type, *exc):
+        exit_code = self.stop()
+        assert exc_type is not None or exit_code == 0, f"tray probe ended with {exit_code}"
 
     def records(self):
         """Every request received so far, oldest first."""

@@ -66,7 +66,7 @@ def arguments_of(command_line):
 
 def close_reminder(wine, reminder):
     """A close message to the reminder's window; its exit code."""
-    closed = wine.run("window_probe.exe", ["post-close", WINDOW_CLASS, "10000"])
+    closed = wine.run("window_probe.exe", ["end", WINDOW_CLASS, "10000"])
     assert closed.exit_code == 0, closed
     return reminder.wait(timeout=30)
 

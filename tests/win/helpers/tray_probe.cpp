@@ -30,8 +30,9 @@
 // --refuse N the first N requests are refused whatever they are, as a
 // notification area that is not ready yet would.
 //
-// It ends on WM_CLOSE (window_probe post-close Shell_TrayWnd WAIT_MS H) with
-// exit code 0; being killed loses no line already written. Exit code 2 when
+// It ends on WM_CLOSE (window_probe end Shell_TrayWnd WAIT_MS H, which
+// leaves explorer's window alone) with exit code 0; being killed loses no
+// line already written. Exit code 2 when
 // OUTPUT cannot be written or the window cannot be created, 64 for a wrong
 // command line.
 //

@@ -25,21 +25,18 @@
 //   window_probe windows CLASS
 //       prints the number of top-level windows of the class (hidden ones
 //       too) and, for each, "visible 0|1"
-//   window_probe end CLASS WAIT_MS
+//   window_probe end CLASS WAIT_MS [WINDOW]
 //       posts WM_CLOSE to every top-level window of the class (the hidden
-//       main windows of the client's programs end their program so) and
-//       waits up to WAIT_MS until none is left; exit 0 when none is, else 1
+//       main windows of the client's programs end their program so), or
+//       only to the one with the decimal handle WINDOW, and waits up to
+//       WAIT_MS until none of them is left; exit 0 when none is, else 1
 //   window_probe record FILE ARGUMENTS...
 //       appends the arguments as one line (UTF-8) to FILE: stands in for a
 //       program that the shell starts
-//   window_probe post-close CLASS WAIT_MS [WINDOW]
-//       posts WM_CLOSE to the first top-level window of that class, shown or
-//       not (or to the window with the decimal handle WINDOW, when it is of
-//       that class), and waits up to WAIT_MS until the window is gone; exit 1
-//       when there was no such window, 2 when it was still there
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -177,11 +174,21 @@ int Windows(const wchar_t* className) {
   return 0;
 }
 
-int End(const wchar_t* className, DWORD waitMs) {
-  for (HWND window : TopLevelWindowsOf(className)) ::PostMessageW(window, WM_CLOSE, 0, 0);
+// The top-level windows of the class, or only the one with the decimal
+// handle `only` (null: all).
+std::vector<HWND> WindowsToEnd(const wchar_t* className, const wchar_t* only) {
+  std::vector<HWND> windows = TopLevelWindowsOf(className);
+  if (only == nullptr) return windows;
+  const HWND chosen = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::wcstoull(only, nullptr, 10)));
+  if (std::find(windows.begin(), windows.end(), chosen) == windows.end()) return {};
+  return {chosen};
+}
+
+int End(const wchar_t* className, const wchar_t* only, DWORD waitMs) {
+  for (HWND window : WindowsToEnd(className, only)) ::PostMessageW(window, WM_CLOSE, 0, 0);
   const ULONGLONG deadline = ::GetTickCount64() + waitMs;
   for (;;) {
-    if (TopLevelWindowsOf(className).empty()) return 0;
+    if (WindowsToEnd(className, only).empty()) return 0;
     if (::GetTickCount64() >= deadline) return 1;
     ::Sleep(kPollMs);
   }
@@ -200,23 +207,6 @@ int Record(const wchar_t* path, int count, wchar_t** arguments) {
              : 1;
 }
 
-int PostClose(const wchar_t* className, const wchar_t* handle, DWORD waitMs) {
-  HWND window = handle != nullptr
-                    ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::wcstoull(handle, nullptr, 10)))
-                    : ::FindWindowW(className, nullptr);
-  wchar_t windowClass[256] = {};
-  if (window == nullptr || ::GetClassNameW(window, windowClass, 256) == 0 ||
-      _wcsicmp(windowClass, className) != 0 || !::PostMessageW(window, WM_CLOSE, 0, 0)) {
-    return 1;
-  }
-  const ULONGLONG deadline = ::GetTickCount64() + waitMs;
-  while (::IsWindow(window)) {
-    if (::GetTickCount64() >= deadline) return 2;
-    ::Sleep(kPollMs);
-  }
-  return 0;
-}
-
 DWORD Milliseconds(const wchar_t* text) { return static_cast<DWORD>(std::wcstoul(text, nullptr, 10)); }
 
 }  // namespace
@@ -229,10 +219,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"close" && argc == 4) return Close(argv[2], Milliseconds(argv[3]));
   if (command == L"gone" && argc == 4) return Gone(argv[2], Milliseconds(argv[3]));
   if (command == L"windows" && argc == 3) return Windows(argv[2]);
-  if (command == L"end" && argc == 4) return End(argv[2], Milliseconds(argv[3]));
-  if (command == L"record" && argc >= 3) return Record(argv[2], argc - 3, argv + 3);
-  if (command == L"post-close" && (argc == 4 || argc == 5)) {
-    return PostClose(argv[2], argc == 5 ? argv[4] : nullptr, Milliseconds(argv[3]));
+  if (command == L"end" && (argc == 4 || argc == 5)) {
+    return End(argv[2], argc == 5 ? argv[4] : nullptr, Milliseconds(argv[3]));
   }
+  if (command == L"record" && argc >= 3) return Record(argv[2], argc - 3, argv + 3);
   return kUsageError;
 }
