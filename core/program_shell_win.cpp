@@ -1,14 +1,13 @@
 #include "core/program_shell_win.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <clocale>
 #include <memory>
 #include <new>
 
+#include "core/command_line_text.h"
 #include "core/output_log_win.h"
-#include "core/scoped_handle_win.h"
 
 int RunClientProgram(const ClientProgram& program, const std::function<int()>& work) {
   std::unique_ptr<CMutexLock> lock;
@@ -31,10 +30,7 @@ int RunClientProgram(const ClientProgram& program, const std::function<int()>& w
 }
 
 std::vector<std::wstring> CommandLineArguments() {
-  int count = 0;
-  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  const ScopedLocalMemory owner(argv);
-  std::vector<std::wstring> arguments;
-  for (int i = 1; argv && i < count; ++i) arguments.emplace_back(argv[i]);
+  std::vector<std::wstring> arguments = SplitCommandLine(::GetCommandLineW());
+  arguments.erase(arguments.begin());  // the program name
   return arguments;
 }

@@ -42,5 +42,5 @@ inline constexpr ClientProgram kMonitorProgram = {kMonitorLogName, kMonitorMutex
 int RunClientProgram(const ClientProgram& program, const std::function<int()>& work);
 
 // The arguments of the program's command line after the program name, split
-// as CommandLineToArgvW splits them.
+// as CommandLineToArgvW splits them (core/command_line_text.h).
 std::vector<std::wstring> CommandLineArguments();

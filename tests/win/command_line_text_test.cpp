@@ -1,0 +1,29 @@
+// The table of the portable splitter's native tests is what the system's
+// CommandLineToArgvW makes of the same command lines.
+#include "core/command_line_text.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include "core/scoped_handle_win.h"
+#include "tests/native/command_line_cases.h"
+
+namespace {
+
+std::vector<std::wstring> SystemSplit(const wchar_t* line) {
+  int count = 0;
+  wchar_t** argv = ::CommandLineToArgvW(line, &count);
+  const ScopedLocalMemory owner(argv);
+  return argv ? std::vector<std::wstring>(argv, argv + count) : std::vector<std::wstring>();
+}
+
+TEST(CommandLineText, TheTableIsWhatTheSystemMakesOfTheLines) {
+  for (const CommandLineCase& c : CommandLineCases()) {
+    EXPECT_EQ(SystemSplit(c.line), c.arguments) << c.line;
+    EXPECT_EQ(SplitCommandLine(c.line), c.arguments) << c.line;
+  }
+}
+
+}  // namespace
