@@ -6,15 +6,13 @@
 #include <utility>
 
 #include "core/file_not_trusted_dialog_ids.h"
+#include "core/work_area_win.h"
 
 #ifndef CLIENT_SUPPORT_PAGE_URL
 #error "CLIENT_SUPPORT_PAGE_URL is set by the build (CMake cache variable of the same name)"
 #endif
 
 namespace {
-
-// Distance of the notice's right and bottom edges from those of the work area.
-constexpr int kScreenMargin = 8;
 
 // COM for the duration of one shell call: the handler of an address may be a
 // shell extension activated through COM.
@@ -32,20 +30,6 @@ class CScopedComApartment {
  private:
   bool initialized_;
 };
-
-// Lower right corner of the work area of the dialog's monitor (the primary
-// monitor when the dialog is on none), size and Z order unchanged.
-void MoveToLowerRight(HWND dialog) {
-  RECT window{};
-  if (!::GetWindowRect(dialog, &window)) return;
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  if (!::GetMonitorInfoW(::MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
-  const RECT& work = monitor.rcWork;
-  const int x = work.right - kScreenMargin - (window.right - window.left);
-  const int y = work.bottom - kScreenMargin - (window.bottom - window.top);
-  ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 }  // namespace
 
@@ -89,7 +73,7 @@ BOOL CFileNotTrustedDlg::OnInitDialog(HWND dialog) {
   if (!message_.empty()) ::SetDlgItemTextW(dialog, IDC_FILE_NOT_TRUSTED_MESSAGE, message_.c_str());
 
   // Still hidden here: the dialog manager shows it after this message.
-  MoveToLowerRight(dialog);
+  MoveToLowerRightOfWorkArea(dialog);
   return TRUE;  // the dialog manager focuses the first tab stop
 }
 
