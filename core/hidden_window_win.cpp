@@ -57,10 +57,14 @@ LRESULT CALLBACK CHiddenWindow::WindowProc(HWND window, UINT message, WPARAM wPa
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-int RunMessageLoop() {
+int RunMessageLoop(HWND modelessDialog) {
   MSG message;
   BOOL got = FALSE;
   while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    if (modelessDialog && ::IsWindow(modelessDialog) &&
+        ::IsDialogMessageW(modelessDialog, &message)) {
+      continue;
+    }
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

@@ -57,6 +57,8 @@ class CHiddenWindow {
 };
 
 // Gets, translates and dispatches the thread's messages until the quit
-// message arrives or getting a message fails. The quit message's parameter,
-// or -1 when getting a message failed.
-int RunMessageLoop();
+// message arrives or getting a message fails. Messages for a modeless
+// dialog (and its controls) go through the dialog manager first, which
+// turns Enter and Escape into its IDOK and IDCANCEL commands. The quit
+// message's parameter, or -1 when getting a message failed.
+int RunMessageLoop(HWND modelessDialog = nullptr);
