@@ -11,7 +11,9 @@ pixels, 32 bits with alpha:
   restart  the reboot reminder's notification icon: amber with an arrow
            going round clockwise (a restart)
 
-The pictures are computed here, so the build needs no image file.
+The pictures are computed here, so the build needs no image file. Other
+pictures of the programs (balloon/make_balloon_images.py) are written with
+the same functions and a colour function of their own.
 """
 
 import math
@@ -90,19 +92,25 @@ PICTURES = {
 }
 
 
-def _colour_at(x, y, picture):
-    """(r, g, b, a) of one sample point."""
-    if not _inside_rounded_square(x, y, 0.03, 0.18):
-        return (0, 0, 0, 0)
-    if picture.inside_sign(x, y):
-        return ARROW + (255,)
-    if not _inside_rounded_square(x, y, 0.08, 0.14):
-        return picture.background_edge + (255,)
-    return picture.background + (255,)
+def picture_colour(picture):
+    """The colour function of a picture: (r, g, b, a) of a point x, y in 0..1."""
+    def colour_at(x, y):
+        if not _inside_rounded_square(x, y, 0.03, 0.18):
+            return (0, 0, 0, 0)
+        if picture.inside_sign(x, y):
+            return ARROW + (255,)
+        if not _inside_rounded_square(x, y, 0.08, 0.14):
+            return picture.background_edge + (255,)
+        return picture.background + (255,)
+    return colour_at
 
 
-def pixels(size, picture=PICTURES["update"]):
-    """Rows top to bottom of (r, g, b, a), each averaged over SAMPLES^2 points."""
+PROGRAM_ICON_COLOUR = picture_colour(PICTURES["update"])
+
+
+def pixels(size, colour_at=PROGRAM_ICON_COLOUR):
+    """Rows top to bottom of (r, g, b, a), each averaged over SAMPLES^2 points
+    of colour_at(x, y) with x, y in 0..1."""
     rows = []
     for row in range(size):
         line = []
@@ -112,7 +120,7 @@ def pixels(size, picture=PICTURES["update"]):
                 for sx in range(SAMPLES):
                     x = (column + (sx + 0.5) / SAMPLES) / size
                     y = (row + (sy + 0.5) / SAMPLES) / size
-                    r, g, b, a = _colour_at(x, y, picture)
+                    r, g, b, a = colour_at(x, y)
                     total[0] += r * a
                     total[1] += g * a
                     total[2] += b * a
@@ -127,9 +135,10 @@ def pixels(size, picture=PICTURES["update"]):
     return rows
 
 
-def icon_image(size, picture):
-    """One icon image: BITMAPINFOHEADER, bottom-up BGRA pixels, AND mask."""
-    rows = pixels(size, picture)
+def icon_image(size, colour_at=PROGRAM_ICON_COLOUR, rows=None):
+    """One icon image: BITMAPINFOHEADER, bottom-up BGRA pixels, AND mask.
+    rows: the pixels, when they are not to be sampled from colour_at."""
+    rows = rows if rows is not None else pixels(size, colour_at)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     colour = b"".join(bytes((b, g, r, a)) for line in reversed(rows) for r, g, b, a in line)
     mask_row_bytes = ((size + 31) // 32) * 4
@@ -143,22 +152,27 @@ def icon_image(size, picture):
     return header + colour + bytes(mask)
 
 
-def icon_file(picture):
-    images = [icon_image(size, picture) for size in SIZES]
-    data = struct.pack("<HHH", 0, 1, len(images))
+def icon_file(images=None, hotspot=None):
+    """A .ico file of (size, image) pairs (the program icon by default), or
+    a .cur file when hotspot is the (x, y) of the pointer's point."""
+    if images is None:
+        images = [(size, icon_image(size)) for size in SIZES]
+    data = struct.pack("<HHH", 0, 1 if hotspot is None else 2, len(images))
     offset = 6 + 16 * len(images)
-    for size, image in zip(SIZES, images):
-        data += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), offset)
+    for size, image in images:
+        # Icons give planes and bits per pixel here, cursors the hot spot.
+        first, second = (1, 32) if hotspot is None else hotspot
+        data += struct.pack("<BBBBHHII", size, size, 0, 0, first, second, len(image), offset)
         offset += len(image)
-    return data + b"".join(images)
+    return data + b"".join(image for _, image in images)
 
 
 def main():
     if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in PICTURES):
         sys.exit("usage: make_program_icon.py OUTPUT.ico [update|restart]")
-    picture = PICTURES[sys.argv[2] if len(sys.argv) == 3 else "update"]
+    colour_at = picture_colour(PICTURES[sys.argv[2] if len(sys.argv) == 3 else "update"])
     with open(sys.argv[1], "wb") as out:
-        out.write(icon_file(picture))
+        out.write(icon_file([(size, icon_image(size, colour_at)) for size in SIZES]))
 
 
 if __name__ == "__main__":

@@ -107,7 +107,8 @@ def test_the_icon_asks_for_a_restart_until_a_close_message_ends_the_reminder(win
         icon = tray.wait_for_icon()
         assert icon.id == 0
         assert icon.tip == TIP
-        restart_picture = make_program_icon.pixels(16, make_program_icon.PICTURES["restart"])
+        restart_picture = make_program_icon.pixels(
+            16, make_program_icon.picture_colour(make_program_icon.PICTURES["restart"]))
         assert icon.icon.rgba_rows() == restart_picture
         (added,) = tray.records()
         assert (added.nim, added.flags, added.answer) == ("add", NIF_ICON | NIF_TIP, True)
