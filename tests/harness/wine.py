@@ -30,12 +30,15 @@ CLIENT_REGISTRY_TREES = [
 ]
 
 # The Windows fonts of the client's dialogs, drawn with the IPA fonts
-# (Debian package fonts-ipafont-gothic).
+# (Debian package fonts-ipafont-gothic). The balloon's templates name
+# MS PGothic by its Japanese name, which Wine looks up as it is. (Meiryo is
+# only drawn where a program found it installed: fonts.py.)
 FONT_SUBSTITUTES = {
     "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes": {
         "MS Shell Dlg": "IPAPGothic",
         "Meiryo": "IPAPGothic",
         "MS PGothic": "IPAPGothic",
+        "ＭＳ Ｐゴシック": "IPAPGothic",
         "MS UI Gothic": "IPAPGothic",
         "MS Gothic": "IPAGothic",
     },

@@ -33,6 +33,32 @@
 //   window_probe record FILE ARGUMENTS...
 //       appends the arguments as one line (UTF-8) to FILE: stands in for a
 //       program that the shell starts
+//
+// The balloon program's notification window, found through the
+// message-only frames of the class "NvOnlineUpdateLIClientBalloonClass":
+//
+//   window_probe balloon-show WAIT_MS
+//       waits up to WAIT_MS for a visible balloon window that has faded in
+//       completely and prints
+//         frames N                       balloon frames (programs) running
+//         windows N                      visible balloon windows
+//         rect, work, topmost, noactivate as for show
+//         foreground 0|1                 it is the foreground window
+//         alpha N                        its layered window opacity
+//         child ID LEFT TOP RIGHT BOTTOM every child window (screen pixels)
+//       exit 1 when none appeared
+//   window_probe balloon-gone WAIT_MS
+//       exit 0 when no balloon frame is left within WAIT_MS, else 1
+//   window_probe balloon-keys WAIT_MS
+//       posts Enter and Escape to the balloon window as the keyboard would
+//       and waits until it has handled them; exit 1 when there is none
+//   window_probe template-size PROGRAM ID
+//       the size of a dialog made from the program's template ID:
+//         units CX CY                    in dialog units, from the template
+//         size WIDTH HEIGHT              in pixels, as the system lays it out
+//   window_probe mouse-move X Y | mouse-down | mouse-up
+//       moves the pointer to the screen point, or presses or releases the
+//       left button, as the user's mouse does
 
 #include <windows.h>
 
@@ -209,13 +235,155 @@ int Record(const wchar_t* path, int count, wchar_t** arguments) {
 
 DWORD Milliseconds(const wchar_t* text) { return static_cast<DWORD>(std::wcstoul(text, nullptr, 10)); }
 
+int Number(const wchar_t* text) { return static_cast<int>(std::wcstol(text, nullptr, 10)); }
+
+constexpr wchar_t kBalloonFrameClass[] = L"NvOnlineUpdateLIClientBalloonClass";
+
+std::vector<HWND> BalloonFrames() {
+  std::vector<HWND> frames;
+  for (HWND frame = ::FindWindowExW(HWND_MESSAGE, nullptr, kBalloonFrameClass, nullptr);
+       frame != nullptr; frame = ::FindWindowExW(HWND_MESSAGE, frame, kBalloonFrameClass, nullptr)) {
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+BOOL CALLBACK AddVisibleDialog(HWND window, LPARAM windows) {
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  if (std::wcscmp(className, L"#32770") == 0 && ::IsWindowVisible(window)) {
+    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  }
+  return TRUE;
+}
+
+// The visible dialogs of the balloon programs' window threads.
+std::vector<HWND> BalloonWindows() {
+  std::vector<HWND> windows;
+  for (const HWND frame : BalloonFrames()) {
+    ::EnumThreadWindows(::GetWindowThreadProcessId(frame, nullptr), &AddVisibleDialog,
+                        reinterpret_cast<LPARAM>(&windows));
+  }
+  return windows;
+}
+
+BYTE Opacity(HWND window) {
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if (!::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) {
+    return 255;
+  }
+  return alpha;
+}
+
+// The first balloon window that has faded in completely.
+HWND WaitForBalloon(DWORD waitMs) {
+  const ULONGLONG deadline = ::GetTickCount64() + waitMs;
+  for (;;) {
+    for (const HWND window : BalloonWindows()) {
+      if (Opacity(window) == 255) return window;
+    }
+    if (::GetTickCount64() >= deadline) return nullptr;
+    ::Sleep(kPollMs);
+  }
+}
+
+BOOL CALLBACK PrintChildRect(HWND child, LPARAM) {
+  RECT rect{};
+  ::GetWindowRect(child, &rect);
+  PrintUtf8Line(RectText((L"child " + std::to_wstring(::GetDlgCtrlID(child))).c_str(), rect));
+  return TRUE;
+}
+
+int BalloonShow(DWORD waitMs) {
+  const HWND window = WaitForBalloon(waitMs);
+  if (window == nullptr) return 1;
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+  PrintUtf8Line(L"frames " + std::to_wstring(BalloonFrames().size()));
+  PrintUtf8Line(L"windows " + std::to_wstring(BalloonWindows().size()));
+  PrintUtf8Line(RectText(L"rect", rect));
+  PrintUtf8Line(RectText(L"work", monitor.rcWork));
+  PrintUtf8Line(std::wstring(L"topmost ") + ((exStyle & WS_EX_TOPMOST) ? L"1" : L"0"));
+  PrintUtf8Line(std::wstring(L"noactivate ") + ((exStyle & WS_EX_NOACTIVATE) ? L"1" : L"0"));
+  PrintUtf8Line(std::wstring(L"foreground ") + (::GetForegroundWindow() == window ? L"1" : L"0"));
+  PrintUtf8Line(L"alpha " + std::to_wstring(Opacity(window)));
+  ::EnumChildWindows(window, &PrintChildRect, 0);
+  return 0;
+}
+
+int BalloonGone(DWORD waitMs) {
+  const ULONGLONG deadline = ::GetTickCount64() + waitMs;
+  for (;;) {
+    if (BalloonFrames().empty()) return 0;
+    if (::GetTickCount64() >= deadline) return 1;
+    ::Sleep(kPollMs);
+  }
+}
+
+int BalloonKeys(DWORD waitMs) {
+  const HWND window = WaitForBalloon(waitMs);
+  if (window == nullptr) return 1;
+  for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+    ::PostMessageW(window, WM_KEYDOWN, key, 1);
+    ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+  }
+  // Messages that are sent come after what was posted before them only once
+  // the thread looks at its queue again: a second round trip makes sure.
+  for (int i = 0; i < 2; ++i) {
+    if (Send(window, WM_NULL, 0, 0, waitMs) != 0) return 2;
+  }
+  return 0;
+}
+
+INT_PTR CALLBACK IgnoreDialogMessages(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+int TemplateSize(const wchar_t* program, int id) {
+  ScopedLibrary module(::LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  if (!module) return 1;
+  const HRSRC resource = ::FindResourceW(module.Get(), MAKEINTRESOURCEW(id), RT_DIALOG);
+  const auto* words = resource ? static_cast<const WORD*>(::LockResource(::LoadResource(module.Get(), resource))) : nullptr;
+  // DLGTEMPLATEEX: version, signature, help id, extended style, style,
+  // item count, x, y, cx, cy.
+  if (words == nullptr || words[1] != 0xFFFF) return 1;
+  const auto* shorts = reinterpret_cast<const short*>(words);
+  PrintUtf8Line(L"units " + std::to_wstring(shorts[11]) + L" " + std::to_wstring(shorts[12]));
+  const HWND dialog = ::CreateDialogParamW(module.Get(), MAKEINTRESOURCEW(id), nullptr,
+                                           &IgnoreDialogMessages, 0);
+  if (dialog == nullptr) return 1;
+  RECT rect{};
+  ::GetWindowRect(dialog, &rect);
+  ::DestroyWindow(dialog);
+  PrintUtf8Line(L"size " + std::to_wstring(rect.right - rect.left) + L" " +
+                std::to_wstring(rect.bottom - rect.top));
+  return 0;
+}
+
+int Mouse(DWORD flags, int x = 0, int y = 0) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  if (flags & MOUSEEVENTF_MOVE) {
+    // Absolute positions run from 0 to 65535 over the primary screen.
+    input.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = static_cast<LONG>((x * 65536LL + 65535) / ::GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = static_cast<LONG>((y * 65536LL + 65535) / ::GetSystemMetrics(SM_CYSCREEN));
+  }
+  return ::SendInput(1, &input, sizeof(input)) == 1 ? 0 : 1;
+}
+
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"show" && argc == 4) return Show(argv[2], Milliseconds(argv[3]));
-  if (command == L"press" && argc == 5) return Press(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)), Milliseconds(argv[4]));
-  if (command == L"click" && argc == 5) return Click(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)), Milliseconds(argv[4]));
+  if (command == L"press" && argc == 5) return Press(argv[2], Number(argv[3]), Milliseconds(argv[4]));
+  if (command == L"click" && argc == 5) return Click(argv[2], Number(argv[3]), Milliseconds(argv[4]));
   if (command == L"close" && argc == 4) return Close(argv[2], Milliseconds(argv[3]));
   if (command == L"gone" && argc == 4) return Gone(argv[2], Milliseconds(argv[3]));
   if (command == L"windows" && argc == 3) return Windows(argv[2]);
@@ -223,5 +391,12 @@ int wmain(int argc, wchar_t** argv) {
     return End(argv[2], argc == 5 ? argv[4] : nullptr, Milliseconds(argv[3]));
   }
   if (command == L"record" && argc >= 3) return Record(argv[2], argc - 3, argv + 3);
+  if (command == L"balloon-show" && argc == 3) return BalloonShow(Milliseconds(argv[2]));
+  if (command == L"balloon-gone" && argc == 3) return BalloonGone(Milliseconds(argv[2]));
+  if (command == L"balloon-keys" && argc == 3) return BalloonKeys(Milliseconds(argv[2]));
+  if (command == L"template-size" && argc == 4) return TemplateSize(argv[2], Number(argv[3]));
+  if (command == L"mouse-move" && argc == 4) return Mouse(MOUSEEVENTF_MOVE, Number(argv[2]), Number(argv[3]));
+  if (command == L"mouse-down" && argc == 2) return Mouse(MOUSEEVENTF_LEFTDOWN);
+  if (command == L"mouse-up" && argc == 2) return Mouse(MOUSEEVENTF_LEFTUP);
   return kUsageError;
 }
