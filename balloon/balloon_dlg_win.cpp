@@ -180,6 +180,9 @@ bool CVORNABalloonDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
     case WM_MOUSEMOVE:
       OnMouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return true;
+    case WM_MOUSELEAVE:
+      OnMouseLeave();
+      return true;
     case WM_LBUTTONDOWN:
       OnLButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return true;
@@ -442,9 +445,18 @@ bool CVORNABalloonDlg::OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& result
   result = TRUE;
   if (::GetCapture() != window_) {
     ::SetCapture(window_);
+    // A window that is not in the foreground keeps the mouse only while the
+    // pointer is over it: the button learns that the pointer left from here.
+    TRACKMOUSEEVENT leave = {sizeof(leave), TME_LEAVE, window_, 0};
+    ::TrackMouseEvent(&leave);
     SetCloseButtonState(CloseButtonState::Hover);
   }
   return true;
+}
+
+void CVORNABalloonDlg::OnMouseLeave() {
+  if (::GetCapture() == window_) ::ReleaseCapture();
+  if (closeButton_.state != CloseButtonState::Normal) SetCloseButtonState(CloseButtonState::Normal);
 }
 
 void CVORNABalloonDlg::OnMouseMove(POINT point) {

@@ -70,6 +70,7 @@ class CVORNABalloonDlg {
   void OnTimer(UINT_PTR id);
   bool OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& result);
   void OnMouseMove(POINT point);
+  void OnMouseLeave();
   void OnLButtonDown(POINT point);
   void OnLButtonUp(POINT point);
 

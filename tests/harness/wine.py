@@ -17,6 +17,7 @@ import tempfile
 from dataclasses import dataclass
 
 from regfile import write_reg_file
+from screen import Screen, screen_ppm
 from xvfb import Xvfb
 
 CLIENT_DATA_RELATIVE = "Nortavi/PaveOnlineUpdateLI/client"
@@ -199,17 +200,14 @@ class WinePrefix:
 
     def screenshot(self, png_path):
         """Saves the whole screen of the run's display as a PNG file."""
+        ppm = screen_ppm(self.env["DISPLAY"])
         with open(png_path, "wb") as png:
-            xwd = subprocess.Popen(["xwd", "-root", "-silent", "-display", self.env["DISPLAY"]],
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
-            to_pnm = subprocess.Popen(["xwdtopnm"], stdin=xwd.stdout, stdout=subprocess.PIPE,
-                                      stderr=subprocess.DEVNULL)
-            xwd.stdout.close()
-            subprocess.run(["pnmtopng"], stdin=to_pnm.stdout, stdout=png,
-                           stderr=subprocess.DEVNULL, timeout=60, check=True)
-            to_pnm.stdout.close()
-            if xwd.wait(timeout=60) != 0 or to_pnm.wait(timeout=60) != 0:
-                raise RuntimeError("screenshot failed")
+            subprocess.run(["pnmtopng"], input=ppm, stdout=png, stderr=subprocess.DEVNULL,
+                           timeout=60, check=True)
+
+    def screen(self):
+        """The screen's pixels now (screen.Screen)."""
+        return Screen(screen_ppm(self.env["DISPLAY"]))
 
     def _quiet(self, command, timeout):
         subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
