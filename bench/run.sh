@@ -8,8 +8,10 @@
 #               with the Windows programs of $CLIENT_BUILD_DIR/win
 #   updater     VORNAUpdater's program idling without a monitor under Wine:
 #               CPU time per poll and private bytes over 10,000 polls
+#   balloon     VORNABalloon.exe under Wine: from its start to its window
+#               visible, first painted and fully faded in
 #
-# Usage: bench/run.sh [xml|downloader|updater|all]   (default all)
+# Usage: bench/run.sh [xml|downloader|updater|balloon|all]   (default all)
 # BENCH_XML_MIB and BENCH_XML_RUNS set the document size (default 32 MiB)
 # and the number of runs per reader (default 15); BENCH_UPDATER_POLLS the
 # number of polls the updater is measured over (default 10000).
@@ -20,8 +22,8 @@ build=${CLIENT_BUILD_DIR:-$root/build}
 
 what=${1:-all}
 case "$what" in
-  xml|downloader|updater|all) ;;
-  *) echo "usage: $0 [xml|downloader|updater|all]" >&2; exit 2 ;;
+  xml|downloader|updater|balloon|all) ;;
+  *) echo "usage: $0 [xml|downloader|updater|balloon|all]" >&2; exit 2 ;;
 esac
 
 "$root/scripts/install-deps.sh"
@@ -44,4 +46,10 @@ if [[ "$what" == updater || "$what" == all ]]; then
   CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
   echo "== VORNAUpdater idling under Wine"
   python3 "$root/bench/updater_idle.py" --build "$build"
+fi
+
+if [[ "$what" == balloon || "$what" == all ]]; then
+  CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
+  echo "== VORNABalloon.exe start-up under Wine"
+  python3 "$root/bench/balloon_start.py" --build "$build"
 fi

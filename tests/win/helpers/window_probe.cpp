@@ -59,10 +59,23 @@
 //   window_probe mouse-move X Y | mouse-down | mouse-up
 //       moves the pointer to the screen point, or presses or releases the
 //       left button, as the user's mouse does
+//   window_probe balloon-watch WAIT_MS
+//       for the start-up benchmark: prints "ready", then waits up to WAIT_MS
+//       for a balloon program to show its window and prints the moments
+//       (the performance counter in seconds, which is the system's
+//       monotonic clock under Wine) of
+//         ready T      before any balloon is there
+//         visible T    the window is visible
+//         painted T    the screen shows it: a pixel 20 pixels left of and
+//                      10 above the lower right corner of where balloons
+//                      appear is no longer the desktop's colour
+//         opaque T     its opacity has reached 255
+//       exit 1 when not everything was seen in time
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -340,6 +353,48 @@ int BalloonKeys(DWORD waitMs) {
   return 0;
 }
 
+double Now() {
+  LARGE_INTEGER counter{}, frequency{};
+  ::QueryPerformanceCounter(&counter);
+  ::QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void PrintMoment(const wchar_t* what, double seconds) {
+  wchar_t line[64] = {};
+  std::swprintf(line, 64, L"%ls %.6f", what, seconds);
+  PrintUtf8Line(line);
+}
+
+int BalloonWatch(DWORD waitMs) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const int x = monitor.rcWork.right - 8 - 20, y = monitor.rcWork.bottom - 8 - 10;
+  const HDC screen = ::GetDC(nullptr);
+  const COLORREF desktop = ::GetPixel(screen, x, y);
+  PrintMoment(L"ready", Now());
+  const ULONGLONG deadline = ::GetTickCount64() + waitMs;
+  bool visible = false, painted = false, opaque = false;
+  while (!(visible && painted && opaque) && ::GetTickCount64() < deadline) {
+    const std::vector<HWND> windows = BalloonWindows();
+    if (!visible && !windows.empty()) {
+      visible = true;
+      PrintMoment(L"visible", Now());
+    }
+    if (visible && !painted && ::GetPixel(screen, x, y) != desktop) {
+      painted = true;
+      PrintMoment(L"painted", Now());
+    }
+    if (!opaque && !windows.empty() && Opacity(windows.front()) == 255) {
+      opaque = true;
+      PrintMoment(L"opaque", Now());
+    }
+  }
+  ::ReleaseDC(nullptr, screen);
+  return visible && painted && opaque ? 0 : 1;
+}
+
 INT_PTR CALLBACK IgnoreDialogMessages(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 int TemplateSize(const wchar_t* program, int id) {
@@ -393,6 +448,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"record" && argc >= 3) return Record(argv[2], argc - 3, argv + 3);
   if (command == L"balloon-show" && argc == 3) return BalloonShow(Milliseconds(argv[2]));
   if (command == L"balloon-gone" && argc == 3) return BalloonGone(Milliseconds(argv[2]));
+  if (command == L"balloon-watch" && argc == 3) return BalloonWatch(Milliseconds(argv[2]));
   if (command == L"balloon-keys" && argc == 3) return BalloonKeys(Milliseconds(argv[2]));
   if (command == L"template-size" && argc == 4) return TemplateSize(argv[2], Number(argv[3]));
   if (command == L"mouse-move" && argc == 4) return Mouse(MOUSEEVENTF_MOVE, Number(argv[2]), Number(argv[3]));
