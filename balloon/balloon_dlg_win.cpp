@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-
 #include "balloon/balloon_app_win.h"
 #include "balloon/balloon_ids.h"
 #include "balloon/balloon_text.h"
@@ -48,7 +47,7 @@ void FillVerticalGradient(HDC dc, const RECT& rect, Rgb top, Rgb bottom) {
 // width and the height), from the top-left corner clockwise, closed.
 void AddRoundedRectangle(Gdiplus::GraphicsPath& path, const RECT& rect, int radius) {
   const int d = std::min({2 * radius, static_cast<int>(rect.right - rect.left),
-                     static_cast<int>(rect.bottom - rect.top)});
+                          static_cast<int>(rect.bottom - rect.top)});
   path.AddArc(static_cast<int>(rect.left), static_cast<int>(rect.top), d, d, 180, 90);
   path.AddArc(static_cast<int>(rect.right) - d - 1, static_cast<int>(rect.top), d, d, 270, 90);
   path.AddArc(static_cast<int>(rect.right) - d - 1, static_cast<int>(rect.bottom) - d - 1, d, d, 0,
@@ -241,7 +240,6 @@ void CVORNABalloonDlg::PreInitDialog() {
     ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(kindIcon_.Get()), 0);
   }
 
-  closeButton_.owner = window;
   closeButton_.id = IDC_BALLOON_CLOSE;
   closeButton_.hand = static_cast<HCURSOR>(::LoadImageW(
       ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_BALLOON_HAND), IMAGE_CURSOR, 0, 0,

@@ -46,7 +46,6 @@ class CVORNABalloonDlg {
  private:
   // The drawn close button (control 8) and its state.
   struct CloseButton {
-    HWND owner = nullptr;
     int id = 0;
     HCURSOR hand = nullptr;
     CloseButtonStyle style{};

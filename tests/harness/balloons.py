@@ -9,6 +9,8 @@ once, for every scenario that looks at a balloon."""
 import time
 from dataclasses import dataclass, field
 
+from wine import StartedProgram
+
 PROGRAM = "VORNABalloon.exe"
 # VORNABalloon with a time-out of the test's choosing (tests/win/helpers).
 DRIVER = "balloon_driver.exe"
@@ -134,26 +136,12 @@ def mouse(wine, *steps):
         time.sleep(INPUT_SETTLE_S)
 
 
-class Balloon:
-    """A balloon program started with arguments; killed at the end of the
-    context if it is still running."""
+class Balloon(StartedProgram):
+    """A balloon program started with arguments (killed at the end of the
+    context if it is still running)."""
 
     def __init__(self, wine, *args, program=PROGRAM):
-        self.process = wine.spawn(program, list(args))
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-    def exit_code(self, timeout=60):
-        return self.process.wait(timeout=timeout)
-
-    def running(self):
-        return self.process.poll() is None
+        super().__init__(wine.spawn(program, list(args)))
 
 
 def close_all(wine):

@@ -45,6 +45,28 @@ FONT_SUBSTITUTES = {
     },
 }
 
+class StartedProgram:
+    """A program started with WinePrefix.spawn, as a context: still running
+    when the context ends, it is killed."""
+
+    def __init__(self, process):
+        self.process = process
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def running(self):
+        return self.process.poll() is None
+
+    def exit_code(self, timeout=60):
+        return self.process.wait(timeout=timeout)
+
+
 @dataclass
 class RunResult:
     exit_code: int  # Linux exit status: the Windows exit code modulo 256

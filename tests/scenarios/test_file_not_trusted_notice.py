@@ -5,6 +5,8 @@ from another process and presses its buttons."""
 import os
 import time
 
+from wine import StartedProgram
+
 CAPTION = "PAVEオンラインアップデート for Q-Charter"
 MESSAGE = "テストモジュールが実行できません。"
 FIXED_TEXT = "アップデートファイルの署名が不正です。"
@@ -16,20 +18,12 @@ WAIT_MS = "30000"
 IDOK, IDC_SUPPORT, IDC_MESSAGE, IDC_ICON, STATIC = 1, 9, 1001, 1002, -1
 
 
-class Notice:
+class Notice(StartedProgram):
     """A running notice_probe and what window_probe reports about its window."""
 
     def __init__(self, wine, *args):
+        super().__init__(wine.spawn("notice_probe.exe", list(args)))
         self.wine = wine
-        self.process = wine.spawn("notice_probe.exe", list(args))
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
     def probe(self, *args):
         return self.wine.run("window_probe.exe", list(args), timeout=90)
@@ -60,9 +54,6 @@ class Notice:
 
     def is_gone(self):
         return self.probe("gone", CAPTION, WAIT_MS).exit_code == 0
-
-    def exit_code(self):
-        return self.process.wait(timeout=60)
 
 
 def texts(controls):

@@ -138,9 +138,8 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
   return TRUE;
 }
 
-int Show(const wchar_t* caption, DWORD waitMs) {
-  HWND window = WaitForWindow(caption, waitMs);
-  if (window == nullptr) return 1;
+// rect, work, topmost and noactivate of a top-level window.
+void PrintPlacement(HWND window) {
   RECT rect{};
   ::GetWindowRect(window, &rect);
   MONITORINFO monitor{};
@@ -151,6 +150,12 @@ int Show(const wchar_t* caption, DWORD waitMs) {
   PrintUtf8Line(RectText(L"work", monitor.rcWork));
   PrintUtf8Line(std::wstring(L"topmost ") + ((exStyle & WS_EX_TOPMOST) ? L"1" : L"0"));
   PrintUtf8Line(std::wstring(L"noactivate ") + ((exStyle & WS_EX_NOACTIVATE) ? L"1" : L"0"));
+}
+
+int Show(const wchar_t* caption, DWORD waitMs) {
+  HWND window = WaitForWindow(caption, waitMs);
+  if (window == nullptr) return 1;
+  PrintPlacement(window);
   DWORD_PTR bigIcon = 0;
   ::SendMessageTimeoutW(window, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &bigIcon);
   PrintUtf8Line(std::wstring(L"big-icon ") + (bigIcon != 0 ? L"1" : L"0"));
@@ -311,18 +316,9 @@ BOOL CALLBACK PrintChildRect(HWND child, LPARAM) {
 int BalloonShow(DWORD waitMs) {
   const HWND window = WaitForBalloon(waitMs);
   if (window == nullptr) return 1;
-  RECT rect{};
-  ::GetWindowRect(window, &rect);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
   PrintUtf8Line(L"frames " + std::to_wstring(BalloonFrames().size()));
   PrintUtf8Line(L"windows " + std::to_wstring(BalloonWindows().size()));
-  PrintUtf8Line(RectText(L"rect", rect));
-  PrintUtf8Line(RectText(L"work", monitor.rcWork));
-  PrintUtf8Line(std::wstring(L"topmost ") + ((exStyle & WS_EX_TOPMOST) ? L"1" : L"0"));
-  PrintUtf8Line(std::wstring(L"noactivate ") + ((exStyle & WS_EX_NOACTIVATE) ? L"1" : L"0"));
+  PrintPlacement(window);
   PrintUtf8Line(std::wstring(L"foreground ") + (::GetForegroundWindow() == window ? L"1" : L"0"));
   PrintUtf8Line(L"alpha " + std::to_wstring(Opacity(window)));
   ::EnumChildWindows(window, &PrintChildRect, 0);
