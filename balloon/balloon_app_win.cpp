@@ -1,6 +1,5 @@
 #include "balloon/balloon_app_win.h"
 
-
 #include "balloon/balloon_ids.h"
 #include "balloon/command_line_info.h"
 #include "balloon/gdiplus_win.h"
@@ -76,13 +75,15 @@ int CVORNABalloonApp::InitInstance(const std::vector<std::wstring>& arguments) {
 
   const CGdiplusSession gdiplus;
   if (request.action == BalloonRequest::Action::Notice) {
-    CFileNotTrustedDlg(IDD_FILE_NOT_TRUSTED, FormatResourceString(IDS_MODULE_NOT_TRUSTED, request.text))
+    CFileNotTrustedDlg(IDD_FILE_NOT_TRUSTED,
+                       FormatResourceString(IDS_MODULE_NOT_TRUSTED, request.text))
         .DoModal(nullptr);
     return 0;
   }
   if (!gdiplus.Started()) return kBalloonNotShownExitCode;
 
-  CMainFrame frame({request.kind, request.text, request.noAutoClose, request.noMeiryo, autoCloseMs_});
+  CMainFrame frame(
+      {request.kind, request.text, request.noAutoClose, request.noMeiryo, autoCloseMs_});
   if (!frame.Create()) return kBalloonNotShownExitCode;
   RunMessageLoop(frame.GetBalloonHwnd());
   return 0;

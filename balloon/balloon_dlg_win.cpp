@@ -30,14 +30,17 @@ constexpr LONG kBoldWeight = FW_BOLD;
 
 COLORREF ToColorRef(Rgb color) { return RGB(color.red, color.green, color.blue); }
 
-Gdiplus::Color ToGdiplus(Rgb color) { return Gdiplus::Color(255, color.red, color.green, color.blue); }
+Gdiplus::Color ToGdiplus(Rgb color) {
+  return Gdiplus::Color(255, color.red, color.green, color.blue);
+}
 
 // A vertical gradient over the rectangle with the system's gradient fill.
 void FillVerticalGradient(HDC dc, const RECT& rect, Rgb top, Rgb bottom) {
   const auto channel = [](std::uint8_t value) { return static_cast<COLOR16>(value * 255); };
   TRIVERTEX corners[2] = {
       {rect.left, rect.top, channel(top.red), channel(top.green), channel(top.blue), 0},
-      {rect.right, rect.bottom, channel(bottom.red), channel(bottom.green), channel(bottom.blue), 0},
+      {rect.right, rect.bottom, channel(bottom.red), channel(bottom.green), channel(bottom.blue),
+       0},
   };
   GRADIENT_RECT mesh = {0, 1};
   ::GradientFill(dc, corners, 2, &mesh, 1, GRADIENT_FILL_RECT_V);
@@ -100,7 +103,8 @@ std::vector<HWND> ChildWindows(HWND window) {
 
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(::GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
   return text;
 }
 
@@ -234,16 +238,16 @@ void CVORNABalloonDlg::PreInitDialog() {
   }
 
   if (const HWND icon = ::GetDlgItem(window, IDC_BALLOON_ICON)) {
-    kindIcon_.Reset(static_cast<HICON>(
-        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(AppearanceOf(kind_).iconId),
-                     IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    kindIcon_.Reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
+                                                    MAKEINTRESOURCEW(AppearanceOf(kind_).iconId),
+                                                    IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
     ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(kindIcon_.Get()), 0);
   }
 
   closeButton_.id = IDC_BALLOON_CLOSE;
-  closeButton_.hand = static_cast<HCURSOR>(::LoadImageW(
-      ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_BALLOON_HAND), IMAGE_CURSOR, 0, 0,
-      LR_DEFAULTSIZE | LR_SHARED));
+  closeButton_.hand = static_cast<HCURSOR>(
+      ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_BALLOON_HAND), IMAGE_CURSOR, 0,
+                   0, LR_DEFAULTSIZE | LR_SHARED));
   closeButton_.style = DefaultCloseButtonStyle();
 
   MoveToLowerRightOfWorkArea(window);
@@ -258,9 +262,9 @@ void CVORNABalloonDlg::MakeRoundedRegion() {
   RECT bounds{};
   ::GetWindowRect(window_, &bounds);
   // The system owns the region once the window has it.
-  const HRGN region = ::CreateRoundRectRgn(0, 0, bounds.right - bounds.left + 1,
-                                           bounds.bottom - bounds.top + 1, kRegionCorner,
-                                           kRegionCorner);
+  const HRGN region =
+      ::CreateRoundRectRgn(0, 0, bounds.right - bounds.left + 1, bounds.bottom - bounds.top + 1,
+                           kRegionCorner, kRegionCorner);
   if (region != nullptr && !::SetWindowRgn(window_, region, TRUE)) ::DeleteObject(region);
 }
 

@@ -6,8 +6,8 @@ CBitmapDC::CBitmapDC(HWND window, HDC target, const RECT* paintRect) : target_(t
   if (paintRect != nullptr) ::IntersectRect(&copied_, &client_, paintRect);
   dc_.Reset(::CreateCompatibleDC(target));
   if (!dc_) return;
-  bitmap_.Reset(::CreateCompatibleBitmap(target, client_.right - client_.left,
-                                         client_.bottom - client_.top));
+  bitmap_.Reset(
+      ::CreateCompatibleBitmap(target, client_.right - client_.left, client_.bottom - client_.top));
   if (bitmap_) previousBitmap_ = ::SelectObject(dc_.Get(), bitmap_.Get());
 }
 

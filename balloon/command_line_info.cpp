@@ -2,7 +2,9 @@
 
 namespace {
 
-wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+wchar_t AsciiLower(wchar_t c) {
+  return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
 
 // Options are ASCII; any other character must match exactly.
 bool IsOption(std::wstring_view param, std::wstring_view lowerName) {
@@ -21,9 +23,9 @@ bool IsFlag(std::wstring_view argument) {
 
 void VORNACommandLineInfo::ParseParam(std::wstring_view param, bool flag) {
   if (!flag) {
-    const bool takesText = !quit && (kind == BalloonKind::Started ||
-                                     kind == BalloonKind::StartedWithNote ||
-                                     kind == BalloonKind::CannotRun);
+    const bool takesText =
+        !quit && (kind == BalloonKind::Started || kind == BalloonKind::StartedWithNote ||
+                  kind == BalloonKind::CannotRun);
     if (takesText) text = param;
     return;
   }
@@ -31,8 +33,8 @@ void VORNACommandLineInfo::ParseParam(std::wstring_view param, bool flag) {
     std::wstring_view name;
     BalloonKind kind;
   } kChoices[] = {
-      {L"i", BalloonKind::Started},       {L"l", BalloonKind::StartedWithNote},
-      {L"a", BalloonKind::CannotRun},     {L"r", BalloonKind::RestartNeeded},
+      {L"i", BalloonKind::Started},   {L"l", BalloonKind::StartedWithNote},
+      {L"a", BalloonKind::CannotRun}, {L"r", BalloonKind::RestartNeeded},
       {L"c", BalloonKind::Completed},
   };
   for (const auto& choice : kChoices) {
@@ -63,7 +65,8 @@ BalloonRequest ParseBalloonCommandLine(const std::vector<std::wstring>& argument
   VORNACommandLineInfo info;
   for (const std::wstring& argument : arguments) {
     const bool flag = IsFlag(argument);
-    info.ParseParam(flag ? std::wstring_view(argument).substr(1) : std::wstring_view(argument), flag);
+    info.ParseParam(flag ? std::wstring_view(argument).substr(1) : std::wstring_view(argument),
+                    flag);
   }
   request.action = info.quit ? BalloonRequest::Action::Quit : BalloonRequest::Action::Show;
   request.kind = info.kind;

@@ -60,9 +60,7 @@ TEST(BalloonTitle, ACutNeverSplitsACharacterOfTwoUnits) {
 }
 
 // Every character 10 pixels wide, lines 12 pixels high.
-TextExtent FixedWidth(std::wstring_view line) {
-  return {static_cast<int>(line.size()) * 10, 12};
-}
+TextExtent FixedWidth(std::wstring_view line) { return {static_cast<int>(line.size()) * 10, 12}; }
 
 using Lines = std::vector<std::pair<std::wstring, int>>;
 

@@ -10,8 +10,8 @@ Wine enumerates no "メイリオ" unless a font of that family is installed
 import time
 
 import balloons
-from balloons import (CANNOT_RUN, CLOSE, CLOSE_BUTTON_FILLS, COMPLETED, HEADER, KINDS, MARGIN, RESTART_NEEDED,
-                      STARTED, STARTED_WITH_NOTE, Balloon, blend, look, near)
+from balloons import (CANNOT_RUN, CLOSE, CLOSE_BUTTON_FILLS, COMPLETED, HEADER, KINDS, MARGIN,
+                      RESTART_NEEDED, STARTED, STARTED_WITH_NOTE, Balloon, blend, look, near)
 from fonts import meiryo_installed
 from notices import close_notice, notice_message
 

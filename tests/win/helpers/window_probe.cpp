@@ -397,7 +397,8 @@ int TemplateSize(const wchar_t* program, int id) {
   ScopedLibrary module(::LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE));
   if (!module) return 1;
   const HRSRC resource = ::FindResourceW(module.Get(), MAKEINTRESOURCEW(id), RT_DIALOG);
-  const auto* words = resource ? static_cast<const WORD*>(::LockResource(::LoadResource(module.Get(), resource))) : nullptr;
+  const HGLOBAL data = resource ? ::LoadResource(module.Get(), resource) : nullptr;
+  const auto* words = data ? static_cast<const WORD*>(::LockResource(data)) : nullptr;
   // DLGTEMPLATEEX: version, signature, help id, extended style, style,
   // item count, x, y, cx, cy.
   if (words == nullptr || words[1] != 0xFFFF) return 1;
