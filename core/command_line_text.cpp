@@ -67,3 +67,22 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
   arguments.push_back(argument);
   return arguments;
 }
+
+std::wstring QuoteCommandLineArgument(std::wstring_view argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a mark are doubled and the mark escaped; before
+    // anything else they stand as they are.
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  // Doubled before the closing mark, so that they do not escape it.
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}

@@ -20,3 +20,10 @@
 //     a quoted part, "" gives one literal mark and ends the quoted part,
 //     """ gives one literal mark and the part stays quoted.
 std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine);
+
+// The argument written so that SplitCommandLine (and the system) gives it
+// back exactly: in quotation marks, each mark escaped with a backslash, and
+// the backslashes before a mark or before the closing mark doubled. A name
+// with spaces, marks or backslashes then reaches the started program as it
+// is.
+std::wstring QuoteCommandLineArgument(std::wstring_view argument);

@@ -32,7 +32,8 @@ std::wstring OwnProgramFolder() {
 
 }  // namespace
 
-bool StartSiblingProgram(const wchar_t* fileName, const std::wstring& parameters) {
+bool StartSiblingProgram(const wchar_t* fileName, const std::wstring& parameters,
+                         SiblingWorkingFolder workingFolder) {
   const std::wstring folder = OwnProgramFolder();
   if (folder.empty() || fileName == nullptr) return false;
   const std::wstring path = CombinePath(folder.c_str(), fileName);
@@ -43,6 +44,7 @@ bool StartSiblingProgram(const wchar_t* fileName, const std::wstring& parameters
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   info.lpFile = path.c_str();
   info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+  info.lpDirectory = workingFolder == SiblingWorkingFolder::kOwnFolder ? folder.c_str() : nullptr;
   info.nShow = SW_SHOWNORMAL;
   const BOOL started = ::ShellExecuteExW(&info);
   const ScopedHandle process(info.hProcess);

@@ -8,8 +8,15 @@
 
 #include <string>
 
+// Where a sibling program starts working.
+enum class SiblingWorkingFolder {
+  kInherited,  // the starting program's own working folder
+  kOwnFolder,  // the folder both programs lie in
+};
+
 // Starts "<own folder>\<fileName>" with the parameters through the shell in
 // the normal show state, without the shell's error boxes (nobody may be
 // there to close one), when that file exists. The process handle is closed
 // at once. False when the file is not there or could not be started.
-bool StartSiblingProgram(const wchar_t* fileName, const std::wstring& parameters);
+bool StartSiblingProgram(const wchar_t* fileName, const std::wstring& parameters,
+                         SiblingWorkingFolder workingFolder = SiblingWorkingFolder::kInherited);

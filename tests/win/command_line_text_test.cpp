@@ -26,4 +26,14 @@ TEST(CommandLineText, TheTableIsWhatTheSystemMakesOfTheLines) {
   }
 }
 
+TEST(CommandLineText, TheSystemGivesBackAQuotedArgumentAsItWas) {
+  for (const std::wstring argument :
+       {L"name with spaces", L"say \"yes\"", L"C:\\folder\\", L"a\\\"b", L"", L"\\\\x\\\\\""}) {
+    const std::wstring line = L"VORNABalloon.exe /a " + QuoteCommandLineArgument(argument);
+    EXPECT_EQ(SystemSplit(line.c_str()),
+              (std::vector<std::wstring>{L"VORNABalloon.exe", L"/a", argument}))
+        << line;
+  }
+}
+
 }  // namespace

@@ -28,6 +28,10 @@
 //       prints the system's message for the Win32 error code in the user's
 //       language, without the line break and spaces at its end; exit 1 when
 //       there is none
+//   core_probe set-event NAME
+//       sets the named event (the one a hold-mutex probe waits for)
+//   core_probe wait-event NAME TIMEOUT_MS
+//       exits 0 when the named event is set within the time-out, else 1
 //   core_probe verify PATH
 //       checks the file's signature as the client does and prints
 //       "<VerifyFileTrust as 8 hex digits> <1 when VerifyPublisher accepts it, else 0>"
@@ -161,6 +165,17 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"read-table" && argc == 3) return ReadTable(argv[2]);
   if (command == L"system-message" && argc == 3) {
     return PrintSystemMessage(static_cast<DWORD>(_wtoi(argv[2])));
+  }
+  if (command == L"set-event" && argc == 3) {
+    const ScopedHandle event(::CreateEventW(nullptr, TRUE, FALSE, argv[2]));
+    return event && ::SetEvent(event.Get()) ? 0 : 1;
+  }
+  if (command == L"wait-event" && argc == 4) {
+    const ScopedHandle event(::CreateEventW(nullptr, TRUE, FALSE, argv[2]));
+    return event && ::WaitForSingleObject(event.Get(), static_cast<DWORD>(_wtoi(argv[3]))) ==
+                        WAIT_OBJECT_0
+               ? 0
+               : 1;
   }
   if (command == L"verify" && argc == 3) {
     wchar_t status[16] = {};

@@ -1,0 +1,66 @@
+#include "monitor/monitor_cycle_win.h"
+
+#include <memory>
+#include <new>
+
+#include "core/client_paths.h"
+#include "core/client_settings_win.h"
+#include "core/folders_win.h"
+#include "core/mutex_lock_win.h"
+#include "core/output_log_win.h"
+#include "core/path_text.h"
+#include "core/pipe_messages.h"
+#include "core/sibling_program_win.h"
+#include "monitor/report_reactions.h"
+
+namespace {
+
+// Action 1 and 2 let the updater apply the updates now.
+bool AllowsApplying(int action) { return action == 1 || action == 2; }
+
+void TellUpdater(std::uint32_t command, const CommandDeadlines& deadlines,
+                 const std::function<void()>& whenTaken = {}) {
+  if (!SendUpdaterCommand(command, deadlines)) {
+    WriteErrorLog(L"%s", kUpdaterNotFound);
+    return;
+  }
+  if (whenTaken) whenTaken();
+}
+
+}  // namespace
+
+void RunReportServer(bool balloonWindows, CTrayNotifier& notifier) {
+  const std::wstring table =
+      CombinePath(UpdatesFolderUnder(GetCommonAppDataFolder()), kDistributionTableFileName);
+  ServeUpdaterReports(table, [&](const UpdaterReport& report, const std::wstring& name) {
+    ReactToReport(report, name, balloonWindows, notifier);
+  });
+  notifier.RemoveTrayIconAfterPause();
+  if (balloonWindows) notifier.StartBalloon(kCloseBalloonArguments);
+}
+
+void RunMonitorCycle(HWND mainWindow, CTrayNotifier& notifier, const MonitorTimings& timings) {
+  ::KillTimer(mainWindow, kStartTimerId);
+  if (!AllowsApplying(ReadActionSetting())) {
+    TellUpdater(CMD_NO_UPDATE, timings.commandDeadlines);
+    return;
+  }
+
+  {
+    // Held from the command to the end of the notification phase; other
+    // software may hold it too, and then the monitor waits for it.
+    std::unique_ptr<CMutexLock> adminLock(new (std::nothrow) CMutexLock(kAdminRunningMutexName));
+    if (adminLock) {
+      if (adminLock->Lock(INFINITE)) {
+        TellUpdater(CMD_APPLY_UPDATES, timings.commandDeadlines, [&] {
+          // Read only once the updater took the command.
+          RunReportServer(ReadBalloonSetting() != 0, notifier);
+        });
+      } else {
+        TellUpdater(CMD_NO_UPDATE, timings.commandDeadlines);
+      }
+    }
+  }
+
+  StartSiblingProgram(kResidentDownloaderFileName, L"", SiblingWorkingFolder::kOwnFolder);
+}

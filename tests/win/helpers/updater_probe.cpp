@@ -1,0 +1,85 @@
+// updater_probe: the updater's side of the pipes (core/updater_pipes_win.h)
+// for the monitor's tests. Output is UTF-8, one line per fact.
+//
+//   updater_probe WAIT_MS [REPORT...]
+//       waits up to WAIT_MS for a command on the updater pipe, takes it and
+//       prints "command N" (exit 1 when none came). When it is
+//       CMD_APPLY_UPDATES it sends the REPORTs to the monitor pipe in turn,
+//       each once the monitor is ready for it (it is tried for up to 60 s
+//       while the pipe is not there yet or busy), and prints "sent REPORT"
+//       for each. A REPORT is STATUS:ID (decimal status, hexadecimal update
+//       ID) for a status report, "done" for the end of the poll, or
+//       "bytes:N" for N bytes that are no report.
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "core/pipe_messages.h"
+#include "core/scoped_handle_win.h"
+#include "core/updater_pipes_win.h"
+#include "tests/win/helpers/print_line.h"
+
+namespace {
+
+constexpr int kUsageError = 64;
+constexpr DWORD kPollMs = 20;
+constexpr DWORD kSendTimeoutMs = 60000;
+
+bool MessageOf(const std::wstring& text, std::vector<std::uint8_t>& message) {
+  UpdaterReport report;
+  if (text == L"done") {
+    report.kind = MSG_UPDATER_DONE;
+  } else if (text.rfind(L"bytes:", 0) == 0) {
+    message.assign(std::wcstoul(text.c_str() + 6, nullptr, 10), 0x66);
+    return true;
+  } else {
+    const std::size_t colon = text.find(L':');
+    if (colon == std::wstring::npos) return false;
+    report.kind = MSG_UPDATE_STATUS;
+    report.status = static_cast<std::uint32_t>(std::wcstoul(text.c_str(), nullptr, 10));
+    report.updateId = std::wcstoull(text.c_str() + colon + 1, nullptr, 16);
+  }
+  const auto bytes = EncodeUpdaterReport(report);
+  message.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+// Writes the message once the monitor takes a client.
+bool Send(const std::vector<std::uint8_t>& message) {
+  const ULONGLONG deadline = ::GetTickCount64() + kSendTimeoutMs;
+  for (;;) {
+    ScopedHandle pipe(::CreateFileW(kMonitorPipeName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (pipe) {
+      DWORD written = 0;
+      return ::WriteFile(pipe.Get(), message.data(), static_cast<DWORD>(message.size()), &written,
+                         nullptr) != FALSE;
+    }
+    if (::GetTickCount64() >= deadline) return false;
+    ::Sleep(kPollMs);
+  }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return kUsageError;
+  const ULONGLONG deadline = ::GetTickCount64() + std::wcstoul(argv[1], nullptr, 10);
+  std::uint32_t command = 0;
+  for (;;) {
+    if (WaitForUpdaterPipe(0) && TakeUpdaterCommand(command)) break;
+    if (::GetTickCount64() >= deadline) return 1;
+    ::Sleep(kPollMs);
+  }
+  PrintUtf8Line(L"command " + std::to_wstring(command));
+  if (command != CMD_APPLY_UPDATES) return 0;
+  for (int i = 2; i < argc; ++i) {
+    std::vector<std::uint8_t> message;
+    if (!MessageOf(argv[i], message)) return kUsageError;
+    if (!Send(message)) return 2;
+    PrintUtf8Line(std::wstring(L"sent ") + argv[i]);
+  }
+  return 0;
+}
