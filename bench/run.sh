@@ -10,8 +10,10 @@
 #               CPU time per poll and private bytes over 10,000 polls
 #   balloon     VORNABalloon.exe under Wine: from its start to its window
 #               visible, first painted and fully faded in
+#   pass        a whole apply pass of 20 modules under Wine, as the monitor
+#               sees it, against the setups' own run times
 #
-# Usage: bench/run.sh [xml|downloader|updater|balloon|all]   (default all)
+# Usage: bench/run.sh [xml|downloader|updater|balloon|pass|all]   (default all)
 # BENCH_XML_MIB and BENCH_XML_RUNS set the document size (default 32 MiB)
 # and the number of runs per reader (default 15); BENCH_UPDATER_POLLS the
 # number of polls the updater is measured over (default 10000).
@@ -22,8 +24,8 @@ build=${CLIENT_BUILD_DIR:-$root/build}
 
 what=${1:-all}
 case "$what" in
-  xml|downloader|updater|balloon|all) ;;
-  *) echo "usage: $0 [xml|downloader|updater|balloon|all]" >&2; exit 2 ;;
+  xml|downloader|updater|balloon|pass|all) ;;
+  *) echo "usage: $0 [xml|downloader|updater|balloon|pass|all]" >&2; exit 2 ;;
 esac
 
 "$root/scripts/install-deps.sh"
@@ -52,4 +54,10 @@ if [[ "$what" == balloon || "$what" == all ]]; then
   CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
   echo "== VORNABalloon.exe start-up under Wine"
   python3 "$root/bench/balloon_start.py" --build "$build"
+fi
+
+if [[ "$what" == pass || "$what" == all ]]; then
+  CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
+  echo "== A whole apply pass under Wine"
+  python3 "$root/bench/whole_pass.py" --build "$build"
 fi

@@ -20,9 +20,15 @@
 //   - when its command line holds "/L" followed by a quoted path (a setup's
 //     log, a check program's output), appends "<own file name> ran" and
 //     CR LF to that file;
+//   - when the environment variable MODULE_PROGRAM_TIMES names a file,
+//     appends to it "<start> <end>" and CR LF: the system's precise time
+//     (100 ns units) when it began and when it is about to end, so that a
+//     benchmark can tell its own run time from the time of whoever started
+//     it;
 //   - ends with that exit code.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -114,7 +120,21 @@ bool AppendLog(const std::wstring& path, const std::string& line) {
 
 }  // namespace
 
+std::uint64_t PreciseNow() {
+  FILETIME now = {};
+  ::GetSystemTimePreciseAsFileTime(&now);
+  return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+void AppendRunTime(std::uint64_t start) {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = ::GetEnvironmentVariableW(L"MODULE_PROGRAM_TIMES", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  AppendLog(path, std::to_string(start) + " " + std::to_string(PreciseNow()) + "\r\n");
+}
+
 int wmain() {
+  const std::uint64_t start = PreciseNow();
   wchar_t own[MAX_PATH] = {};
   const DWORD length = ::GetModuleFileNameW(nullptr, own, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return kLogNotWritten;
@@ -138,5 +158,6 @@ int wmain() {
   if (::GetFileAttributesW((folder + baseName + L".broadcast").c_str()) != INVALID_FILE_ATTRIBUTES) {
     ::SendMessageW(HWND_BROADCAST, ::RegisterWindowMessageW(L"ModuleProgramAnnouncement"), 0, 0);
   }
+  AppendRunTime(start);
   return exitCode;
 }

@@ -11,6 +11,9 @@
 //         report STATUS ID NAME     (ID in 16 hexadecimal digits; NAME from
 //                                   the distribution table TABLE, may be empty)
 //       then "done"; exit 0, or 1 when no updater took the command
+//   monitor_probe apply-timed TABLE [WATCHDOG_MS]
+//       the same, and then "pass-us N": the time from the moment the updater
+//       took the command to its done report, as the monitor sees it
 // WATCHDOG_MS shortens the time an updater has to take the command (and the
 // pipe's default time-out) from the 50 seconds the monitor gives it.
 #include <windows.h>
@@ -47,17 +50,25 @@ int wmain(int argc, wchar_t** argv) {
     PrintUtf8Line(taken ? L"taken 1" : L"taken 0");
     return 0;
   }
-  if (mode == L"apply" && argc <= 4) {
+  if ((mode == L"apply" || mode == L"apply-timed") && argc <= 4) {
     if (!SendUpdaterCommand(CMD_APPLY_UPDATES, DeadlinesOf(argc, argv, 3))) {
       PrintUtf8Line(L"taken 0");
       return 1;
     }
+    LARGE_INTEGER frequency = {}, taken = {}, done = {};
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&taken);
     PrintUtf8Line(L"taken 1");
     ServeUpdaterReports(argv[2], [](const UpdaterReport& report, const std::wstring& name) {
       PrintUtf8Line(L"report " + std::to_wstring(report.status) + L" " +
                     UpdateIdText(report.updateId) + L" " + name);
     });
+    ::QueryPerformanceCounter(&done);
     PrintUtf8Line(L"done");
+    if (mode == L"apply-timed") {
+      const long long microseconds = (done.QuadPart - taken.QuadPart) * 1000000 / frequency.QuadPart;
+      PrintUtf8Line(L"pass-us " + std::to_wstring(microseconds));
+    }
     return 0;
   }
   return kUsageError;
