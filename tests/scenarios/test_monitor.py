@@ -102,6 +102,22 @@ def test_another_holder_of_the_administrators_lock_delays_the_command(wine):
         holder.wait()
 
 
+def test_an_administrators_lock_whose_holder_died_tells_the_updater_not_to_apply(wine):
+    machine = MonitorMachine(wine)
+    ready, release = "admin_ready_2", "admin_release_2"
+    holder = wine.spawn("core_probe.exe", ["hold-mutex", ADMIN_LOCK, ready, release])
+    assert wine.run("core_probe.exe", ["wait-event", ready, "30000"]).exit_code == 0
+    with machine.updater("done") as updater:
+        monitor = machine.spawn()
+        time.sleep(2)  # the monitor waits for the lock
+        holder.kill()  # the holder dies holding it
+        holder.wait()
+        assert monitor.wait(timeout=60) == 0
+        assert updater.output() == [NO_UPDATE]
+    assert machine.step_log() == ["Step 1 : ACTION(INI) = 1"]
+    assert machine.started(1) == [(RESIDENT_DOWNLOADER, [])]
+
+
 def test_a_second_monitor_ends_within_3_seconds_and_writes_nothing(wine):
     machine = MonitorMachine(wine)
     first = machine.spawn(start_ms=60000)
