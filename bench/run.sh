@@ -38,26 +38,19 @@ if [[ "$what" == xml || "$what" == all ]]; then
   "$build/bench/bin/xml_reader_bench" "${BENCH_XML_MIB:-32}" "${BENCH_XML_RUNS:-15}"
 fi
 
-if [[ "$what" == downloader || "$what" == all ]]; then
-  CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
-  echo "== VORNADownloaderWeb.exe under Wine"
-  python3 "$root/bench/downloader_web_runs.py" --build "$build"
-fi
+# The benchmarks under Wine: the Windows build once, then each script.
+windows_built=
+wine_bench() {  # NAME TITLE SCRIPT
+  [[ "$what" == "$1" || "$what" == all ]] || return 0
+  if [[ -z "$windows_built" ]]; then
+    CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
+    windows_built=1
+  fi
+  echo "== $2"
+  python3 "$root/bench/$3" --build "$build"
+}
 
-if [[ "$what" == updater || "$what" == all ]]; then
-  CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
-  echo "== VORNAUpdater idling under Wine"
-  python3 "$root/bench/updater_idle.py" --build "$build"
-fi
-
-if [[ "$what" == balloon || "$what" == all ]]; then
-  CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
-  echo "== VORNABalloon.exe start-up under Wine"
-  python3 "$root/bench/balloon_start.py" --build "$build"
-fi
-
-if [[ "$what" == pass || "$what" == all ]]; then
-  CLIENT_BUILD_DIR="$build" "$root/scripts/build.sh" --windows-only
-  echo "== A whole apply pass under Wine"
-  python3 "$root/bench/whole_pass.py" --build "$build"
-fi
+wine_bench downloader "VORNADownloaderWeb.exe under Wine" downloader_web_runs.py
+wine_bench updater "VORNAUpdater idling under Wine" updater_idle.py
+wine_bench balloon "VORNABalloon.exe start-up under Wine" balloon_start.py
+wine_bench pass "A whole apply pass under Wine" whole_pass.py
