@@ -20,7 +20,4 @@ int CSELKODownloaderApp::InitInstance() {
   return brought ? 1 : 0;
 }
 
-bool CSELKODownloaderApp::CreateMainWindow() {
-  return mainWindow_.Create(
-      {kDownloaderMainClassName, kDownloaderMainWindowName, HiddenWindowStyle::Kind::kToolWindow});
-}
+bool CSELKODownloaderApp::CreateMainWindow() { return mainWindow_.Create(); }

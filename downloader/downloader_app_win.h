@@ -12,6 +12,21 @@
 inline constexpr wchar_t kDownloaderMainClassName[] = L"NvOnlineUpdateLIClientDownloaderMainClass";
 inline constexpr wchar_t kDownloaderMainWindowName[] = L"NvOnlineUpdateLIClientDownloaderMain";
 
+// The hidden main window: a tool window with no messages of its own, which
+// exists while the run lasts and owns the untrusted-file notice.
+class CDownloaderMain {
+ public:
+  bool Create() {
+    return window_.Create(
+        {kDownloaderMainClassName, kDownloaderMainWindowName, HiddenWindowStyle::Kind::kToolWindow});
+  }
+  void Destroy() { window_.Destroy(); }
+  HWND GetSafeHwnd() const { return window_.GetSafeHwnd(); }
+
+ private:
+  CHiddenWindow window_;
+};
+
 class CSELKODownloaderApp {
  public:
   // The program's work, started once the lock is held and the main window
@@ -33,7 +48,6 @@ class CSELKODownloaderApp {
   int InitInstance();
   bool CreateMainWindow();
 
-  // Hidden, with no messages of its own: it owns the untrusted-file notice.
-  CHiddenWindow mainWindow_;
+  CDownloaderMain mainWindow_;
   RunFunction run_;
 };
