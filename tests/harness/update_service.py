@@ -49,6 +49,12 @@ def product_registry(products):
     return fixture
 
 
+def applied_update_key(key, module_id):
+    """The key a product's setup creates under HKEY_LOCAL_MACHINE (32-bit
+    view) to record that its update was applied."""
+    return KEY_ROOT.replace("HKLM32\\", "SOFTWARE\\") + f"\\{key}\\ID\\{module_id:016x}"
+
+
 class UpdateService:
     def __init__(self, work_dir, pki_dir):
         self.work_dir = os.path.abspath(work_dir)

@@ -24,9 +24,7 @@ UPDATER = "VORNAUpdater.exe"
 UPDATER_CLASS = "NvOnlineUpdateLIClientUpdaterMainClass"
 UPDATES = "C:\\ProgramData\\Nortavi\\PaveOnlineUpdateLI\\client\\updates"
 TABLE = "DistributionInfo.tbl"
-CMD_APPLY_UPDATES, CMD_NO_UPDATE = 32868, 32869
-STATUS_NAMES = {100: "STATUS_WAITING", 200: "STATUS_SETUP_RUNNING", 300: "STATUS_APPLIED",
-                400: "STATUS_RESTART_REQUIRED", 500: "STATUS_NOT_TRUSTED"}
+CMD_NO_UPDATE = 32869
 
 # The test driver's waits: poll period, wait for a busy updater pipe, pause
 # after a refusing CHECK.EXE (milliseconds).

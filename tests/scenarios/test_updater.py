@@ -10,7 +10,7 @@ import time
 from client_logs import ERROR_LOG, UPDATE_LOG, log_texts, read_log
 from distribution_tables import table_entry
 from module_packages import module_program_files
-from update_service import KEY_ROOT
+from update_service import applied_update_key
 from updater_machine import CMD_NO_UPDATE, UPDATER, UPDATER_CLASS, UpdaterMachine, module_folder_name
 
 CLIENT_DATA = "C:\\ProgramData\\Nortavi\\PaveOnlineUpdateLI\\client"
@@ -21,12 +21,6 @@ PASS_STEPS = ["Step 0", "Step 1", "Step 2", "Step 3", "Step 4", "Step 5", "Step 
 
 def entry(key, module_id, name, type_text="normal", date="2009.01.01 00:00", targets=""):
     return table_entry(key, type_text, module_id, name, date, targets)
-
-
-def records_id(key, module_id):
-    """The registry key a setup creates to record its update (32-bit view)."""
-    return (KEY_ROOT.replace("HKLM32\\", "SOFTWARE\\") + f"\\{key}\\ID\\" +
-            module_folder_name(module_id))
 
 
 def setup_command_line(module_id, program_folder):
@@ -114,7 +108,7 @@ def test_the_clients_own_update_goes_first_and_alone(wine):
                   entry("vornaclient", 0xc2, "クライアント更新2"))
     machine.module(0xa1, module_program_files(wine.bin_dir))
     machine.module(0xc1, module_program_files(wine.bin_dir, check_exit=0,
-                                              setup_records=records_id("vornaclient", 0xc1)))
+                                              setup_records=applied_update_key("vornaclient", 0xc1)))
     machine.module(0xc2, module_program_files(wine.bin_dir))
     with machine.updater():
         assert machine.apply() == [(RUNNING, 0xc1, "クライアント更新"),
@@ -155,7 +149,7 @@ def test_a_restart_of_one_setup_is_reported_once_for_the_whole_pass(wine):
     machine = UpdaterMachine(wine, PRODUCTS)
     machine.table(entry("productA", 0xa1, "修正1"), entry("productA", 0xa2, "修正2"))
     machine.module(0xa1, module_program_files(wine.bin_dir, setup_exit=3010,
-                                              setup_records=records_id("productA", 0xa1)))
+                                              setup_records=applied_update_key("productA", 0xa1)))
     machine.module(0xa2, module_program_files(wine.bin_dir, setup_exit=0))
     with machine.updater():
         assert machine.apply() == [(RUNNING, 0xa1, "修正1"), (RUNNING, 0xa2, "修正2"),
