@@ -23,8 +23,8 @@ from demo_machine import COMMON_FOLDER_NAME, SHARED_FILE, prepare_machine
 from module_packages import make_module_package, module_program_files
 from monitor_machine import UPDATE_POLICY
 from presentation import heading, introduce, show_folder, show_lines, text_lines
-from update_service import KEY_ROOT, UpdateService, module
-from updater_machine import UPDATER_CLASS, module_folder_name
+from update_service import UpdateService, applied_update_key, module
+from updater_machine import UPDATER_CLASS
 
 SERVICE = "Nortavi PaveOnlineUpdateLI Client"
 DESKTOP = "/desktop=PAVE,1024x768"
@@ -76,8 +76,7 @@ def prepare(wine, work_dir, pki_dir):
     for module_id, (check_exit, setup_exit) in PROGRAMS.items():
         records = None
         if module_id in KEYS:
-            records = (KEY_ROOT.replace("HKLM32\\", "SOFTWARE\\") +
-                       f"\\{KEYS[module_id]}\\ID\\{int(module_id, 16):016x}")
+            records = applied_update_key(KEYS[module_id], int(module_id, 16))
         make_module_package(wine, service.package_path(f"packages/{module_id}.exe"),
                             module_program_files(wine.bin_dir, check_exit=check_exit,
                                                  setup_exit=setup_exit, setup_records=records))
@@ -175,7 +174,9 @@ def play(wine, work_dir, pki_dir):
         print("      stays in the notification area (tooltip: restart the computer)")
         print(f"      {reminder}")
     finally:
-        wine.run("window_probe.exe", ["end", REBOOT_CLASS, "30000"], timeout=60)
+        # The reminder lives in the user's desktop: it is closed from there.
+        wine.run(explorer, [DESKTOP, wine.windows_path(
+            wine.program("window_probe.exe")), "end", REBOOT_CLASS, "30000"], timeout=60)
         sc(wine, "stop", SERVICE)
         wine.run("window_probe.exe", ["end", UPDATER_CLASS, "30000"], timeout=60)
         sc(wine, "delete", SERVICE)
@@ -193,4 +194,6 @@ def play(wine, work_dir, pki_dir):
 
     left = [name for name in os.listdir(updates) if name != "DistributionInfo.tbl"]
     kinds = [what for _, what in pictures]
-    return downloaded.exit_code == 1 and not left and SEEN["/a"] in kinds and SEEN["/r"] in kinds
+    print(f"\nThe reboot reminder was closed: {not wine_processes('VORNAMonitorReboot.exe')}")
+    return (downloaded.exit_code == 1 and not left and SEEN["/a"] in kinds and SEEN["/r"] in kinds
+            and not wine_processes("VORNAMonitorReboot.exe"))
