@@ -16,6 +16,7 @@
 #include "core/folders_win.h"
 #include "core/path_text.h"
 #include "core/scoped_handle_win.h"
+#include "tests/win/helpers/monitor_pipe_client.h"
 #include "tests/win/win_test_support.h"
 
 namespace {
@@ -31,17 +32,7 @@ struct Seen {
 // Writes raw bytes as one message to the monitor pipe, as a client would;
 // false when the pipe could not be opened.
 bool SendRawMessage(const std::vector<std::uint8_t>& bytes) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    ScopedHandle pipe(::CreateFileW(kMonitorPipeName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (pipe) {
-      DWORD written = 0;
-      return ::WriteFile(pipe.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                         nullptr) != FALSE;
-    }
-    ::Sleep(10);  // the server is between two clients
-  }
-  return false;
+  return WriteToMonitorPipe(bytes, 2000, 10);  // the server may be between two clients
 }
 
 std::vector<std::uint8_t> Report(std::uint32_t kind, std::uint64_t id, std::uint32_t status) {

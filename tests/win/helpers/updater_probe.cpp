@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/pipe_messages.h"
-#include "core/scoped_handle_win.h"
 #include "core/updater_pipes_win.h"
+#include "tests/win/helpers/monitor_pipe_client.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {
@@ -46,22 +46,6 @@ bool MessageOf(const std::wstring& text, std::vector<std::uint8_t>& message) {
   return true;
 }
 
-// Writes the message once the monitor takes a client.
-bool Send(const std::vector<std::uint8_t>& message) {
-  const ULONGLONG deadline = ::GetTickCount64() + kSendTimeoutMs;
-  for (;;) {
-    ScopedHandle pipe(::CreateFileW(kMonitorPipeName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (pipe) {
-      DWORD written = 0;
-      return ::WriteFile(pipe.Get(), message.data(), static_cast<DWORD>(message.size()), &written,
-                         nullptr) != FALSE;
-    }
-    if (::GetTickCount64() >= deadline) return false;
-    ::Sleep(kPollMs);
-  }
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -78,7 +62,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 2; i < argc; ++i) {
     std::vector<std::uint8_t> message;
     if (!MessageOf(argv[i], message)) return kUsageError;
-    if (!Send(message)) return 2;
+    if (!WriteToMonitorPipe(message, kSendTimeoutMs, kPollMs)) return 2;
     PrintUtf8Line(std::wstring(L"sent ") + argv[i]);
   }
   return 0;
