@@ -47,6 +47,9 @@ DESCRIPTION = {"keys": [
 # Each module's programs: CHECK.EXE's exit codes in turn, SETUP.EXE's.
 PROGRAMS = {"0103": ([1, 0], 0), "0201": (None, 3010), "0301": (None, 0)}
 KEYS = {"0103": "qcharter", "0301": "brixviewer"}
+# How long each setup runs: long enough for its "started" balloon to be seen
+# (and pictured) before the next notification replaces it.
+SETUP_TAKES_MS = 3000
 
 # What the user sees in the balloon window of each option the monitor
 # starts the balloon program with.
@@ -79,7 +82,8 @@ def prepare(wine, work_dir, pki_dir):
             records = applied_update_key(KEYS[module_id], int(module_id, 16))
         make_module_package(wine, service.package_path(f"packages/{module_id}.exe"),
                             module_program_files(wine.bin_dir, check_exit=check_exit,
-                                                 setup_exit=setup_exit, setup_records=records))
+                                                 setup_exit=setup_exit, setup_records=records,
+                                                 setup_takes_ms=SETUP_TAKES_MS))
     return service
 
 

@@ -69,7 +69,7 @@ def _exit_file(code):
 
 def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None,
                          start_signer="nortavi", check_signer="nortavi", setup_signer="nortavi",
-                         start_broadcasts=False, setup_records=None):
+                         start_broadcasts=False, setup_records=None, setup_takes_ms=None):
     """The files of a module: "setup.exe" ending with setup_exit, and, when
     their exit codes are given, "START.EXE" and "CHECK.EXE", each with its
     ".exit" file ("setup.exit", "START.exit", "CHECK.exit"). An exit code may
@@ -78,7 +78,8 @@ def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None
     "START.broadcast" makes START.EXE send a message to every top-level
     window and wait for their answers before it ends. setup_records names a
     key below HKEY_LOCAL_MACHINE that the setup creates, as a setup records
-    its update's ID ("setup.registry")."""
+    its update's ID ("setup.registry"). With setup_takes_ms, the setup runs
+    that long before it ends ("setup.wait"), as a real setup takes its time."""
     program = os.path.join(_bin_dir(bin_dir), MODULE_PROGRAM_NAME)
     files = {"setup.exe": _program_bytes(program, setup_signer),
              "setup.exit": _exit_file(setup_exit)}
@@ -91,6 +92,8 @@ def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None
         files["START.broadcast"] = b""
     if setup_records is not None:
         files["setup.registry"] = setup_records.encode("ascii") + b"\r\n"
+    if setup_takes_ms is not None:
+        files["setup.wait"] = str(setup_takes_ms).encode("ascii")
     return files
 
 

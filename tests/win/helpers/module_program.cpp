@@ -14,6 +14,8 @@
 //   - when "<base name>.broadcast" lies next to itself, sends a message to
 //     every top-level window with SendMessage and waits until all have
 //     answered, as setups do that announce changed settings;
+//   - when "<base name>.wait" lies next to itself, waits the milliseconds it
+//     holds (decimal) before it ends, as a setup that takes its time;
 //   - when "<base name>.registry" lies next to itself, creates the key it
 //     names (ASCII, below HKEY_LOCAL_MACHINE, 32-bit view), as a setup
 //     records its update's ID;
@@ -110,6 +112,12 @@ void CreateRegistryKey(const std::wstring& path) {
   }
 }
 
+void WaitAsLongAsTold(const std::wstring& path) {
+  bool exists = false;
+  const std::string text = ReadSmallFile(path, &exists);
+  if (exists) ::Sleep(static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10)));
+}
+
 bool AppendLog(const std::wstring& path, const std::string& line) {
   ScopedHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_ALWAYS, 0, nullptr));
@@ -158,6 +166,7 @@ int wmain() {
   if (::GetFileAttributesW((folder + baseName + L".broadcast").c_str()) != INVALID_FILE_ATTRIBUTES) {
     ::SendMessageW(HWND_BROADCAST, ::RegisterWindowMessageW(L"ModuleProgramAnnouncement"), 0, 0);
   }
+  WaitAsLongAsTold(folder + baseName + L".wait");
   AppendRunTime(start);
   return exitCode;
 }
