@@ -1,7 +1,6 @@
 #include "core/log_file_win.h"
 
-#include <sddl.h>
-
+#include "core/client_security_win.h"
 #include "core/code_page_win.h"
 #include "core/file_replace_win.h"
 
@@ -11,10 +10,6 @@ constexpr DWORD kLogLockWaitMs = 5000;
 // A longer line cannot come from a client program; the rest of it is dropped
 // so that a damaged file cannot make every writer hold it all in memory.
 constexpr std::size_t kMaxLineBytes = 64 * 1024;
-
-// Full control for the system and administrators, wait and release for
-// everyone.
-constexpr wchar_t kLogLockSecurity[] = L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00100001;;;WD)";
 
 void AddLine(std::string& bytes, std::vector<std::wstring>& lines) {
   if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
@@ -26,12 +21,8 @@ void AddLine(std::string& bytes, std::vector<std::wstring>& lines) {
 
 CLogFileLock::CLogFileLock(const std::wstring& logFileName) {
   const std::wstring name = L"Global\\NV_ONLINE_UPDATE_LI_LOG_LOCK_" + logFileName;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ::ConvertStringSecurityDescriptorToSecurityDescriptorW(kLogLockSecurity, SDDL_REVISION_1,
-                                                         &descriptor, nullptr);
-  ScopedLocalMemory descriptorMemory(descriptor);
-  SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
-  mutex_.Reset(::CreateMutexExW(descriptor ? &attributes : nullptr, name.c_str(), 0,
+  CClientSecurity security(ClientSecurity::kLogLock);
+  mutex_.Reset(::CreateMutexExW(security.Attributes(), name.c_str(), 0,
                                 SYNCHRONIZE | MUTEX_MODIFY_STATE));
   if (!mutex_) return;
   const DWORD result = ::WaitForSingleObject(mutex_.Get(), kLogLockWaitMs);

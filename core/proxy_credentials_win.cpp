@@ -1,12 +1,11 @@
 #include "core/proxy_credentials_win.h"
 
-#include <sddl.h>
-
 #include <algorithm>
 #include <new>
 #include <vector>
 
 #include "core/ansi_text.h"
+#include "core/client_security_win.h"
 #include "core/file_exception.h"
 #include "core/registry_win.h"
 #include "core/text_scramble.h"
@@ -65,22 +64,9 @@ std::string ReadStoredValue() {
 }  // namespace
 
 std::string ProcessUserSidText() {
-  HANDLE rawToken = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &rawToken)) throw CCryptLibException{};
-  ScopedHandle token(rawToken);
-  DWORD size = 0;
-  ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
-  if (size == 0) throw CCryptLibException{};
-  std::vector<unsigned char> buffer(size);
-  if (!::GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) {
-    throw CCryptLibException{};
-  }
-  const TOKEN_USER* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
-
-  LPWSTR text = nullptr;
-  if (!::ConvertSidToStringSidW(user->User.Sid, &text) || !text) throw CCryptLibException{};
-  const ScopedLocalMemory textMemory(text);
-  return WideToAnsi(text);
+  const std::wstring sid = CurrentAccountSidText();
+  if (sid.empty()) throw CCryptLibException{};
+  return WideToAnsi(sid);
 }
 
 void DeriveSettingsKey(SettingsCipher cipher, CSettingsKey& key) {

@@ -1,0 +1,68 @@
+#include "core/client_security_win.h"
+
+#include <sddl.h>
+
+#include <vector>
+
+namespace {
+
+// Rights of a user on a log file: read it (FILE_GENERIC_READ), write and
+// append its data (FILE_WRITE_DATA | FILE_APPEND_DATA).
+constexpr wchar_t kLogFileUserRights[] = L"0x12008f";
+// Wait for a mutex and release it (SYNCHRONIZE | MUTEX_MODIFY_STATE).
+constexpr wchar_t kWaitAndRelease[] = L"0x00100001";
+
+}  // namespace
+
+std::wstring ClientSecurityText(ClientSecurity kind, const std::wstring& accountSid) {
+  // P: protected, nothing inherited. OICI: what is created inside gets the
+  // same entries. FA: full control; FRFX: read and run.
+  switch (kind) {
+    case ClientSecurity::kSharedFolder:
+      return L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FRFX;;;BU)";
+    case ClientSecurity::kSystemFolder:
+      return L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+    case ClientSecurity::kLogFile:
+      return std::wstring(L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;") + kLogFileUserRights + L";;;BU)";
+    case ClientSecurity::kPrivateFolder:
+      return L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + accountSid + L")";
+    case ClientSecurity::kPipe:
+      return L"D:P(A;;FA;;;SY)(A;;FA;;;" + accountSid + L")";
+    case ClientSecurity::kLogLock:
+      return std::wstring(L"D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;") + kWaitAndRelease + L";;;WD)";
+  }
+  return std::wstring();
+}
+
+std::wstring CurrentAccountSidText() {
+  HANDLE rawToken = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &rawToken)) return std::wstring();
+  const ScopedHandle token(rawToken);
+  DWORD size = 0;
+  ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+  if (size == 0) return std::wstring();
+  std::vector<unsigned char> buffer(size);
+  if (!::GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) {
+    return std::wstring();
+  }
+  const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
+  LPWSTR text = nullptr;
+  if (!::ConvertSidToStringSidW(user->User.Sid, &text) || !text) return std::wstring();
+  const ScopedLocalMemory textMemory(text);
+  return text;
+}
+
+CClientSecurity::CClientSecurity(ClientSecurity kind) {
+  const bool namesAccount = kind == ClientSecurity::kPrivateFolder || kind == ClientSecurity::kPipe;
+  const std::wstring account = namesAccount ? CurrentAccountSidText() : std::wstring();
+  if (namesAccount && account.empty()) return;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          ClientSecurityText(kind, account).c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+    return;
+  }
+  descriptor_.Reset(descriptor);
+  attributes_.nLength = sizeof attributes_;
+  attributes_.lpSecurityDescriptor = descriptor;
+  attributes_.bInheritHandle = FALSE;
+}
