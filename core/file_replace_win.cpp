@@ -1,48 +1,99 @@
 #include "core/file_replace_win.h"
 
+#include <vector>
+
 #include "core/scoped_handle_win.h"
 
 namespace {
 
-// How often and how far apart a file that another program holds is tried.
-constexpr int kAttempts = 20;
-constexpr DWORD kRetryDelayMs = 50;
-
 constexpr wchar_t kUniqueTemporaryPrefix[] = L"~cp";
+constexpr wchar_t kUniqueTemporarySuffix[] = L".tmp";
+constexpr int kUniqueNameAttempts = 100;
+constexpr DWORD kCopyChunkBytes = 64 * 1024;
 
-// A new empty file with a name of the system's choosing in the target's
-// folder; empty when none can be made (the error is in lastError).
-std::wstring UniqueTemporaryFor(const std::wstring& target, DWORD* lastError) {
-  const std::size_t separator = target.find_last_of(L"\\/");
-  const std::wstring folder = separator == std::wstring::npos ? L"." : target.substr(0, separator);
-  wchar_t name[MAX_PATH] = {};
-  if (::GetTempFileNameW(folder.c_str(), kUniqueTemporaryPrefix, 0, name) == 0) {
-    *lastError = ::GetLastError();
-    return std::wstring();
-  }
-  return name;
+// Never follows a link at the name, and fails when the name exists.
+constexpr DWORD kNewFileFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+// Writing, and DELETE for the rename through the handle.
+constexpr DWORD kTemporaryAccess = GENERIC_WRITE | DELETE;
+
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? L"." : path.substr(0, separator);
 }
 
-DWORD MoveToTarget(const std::wstring& temporary, const std::wstring& target,
-                   ExistingTarget existing) {
-  const DWORD flags = MOVEFILE_WRITE_THROUGH |
-                      (existing == ExistingTarget::kReplace ? MOVEFILE_REPLACE_EXISTING : 0);
+HANDLE CreateNewFile(const std::wstring& path) {
+  return ::CreateFileW(path.c_str(), kTemporaryAccess, 0, nullptr, CREATE_NEW, kNewFileFlags,
+                       nullptr);
+}
+
+// "<target>.new", created new: what had that name is removed first.
+HANDLE CreateReplacementTemporary(const std::wstring& target, std::wstring& temporary,
+                                  DWORD* error) {
+  temporary = TemporaryPathOfReplacement(target);
+  if (!::DeleteFileW(temporary.c_str())) {
+    const DWORD deleteError = ::GetLastError();
+    if (deleteError != ERROR_FILE_NOT_FOUND && deleteError != ERROR_PATH_NOT_FOUND) {
+      *error = deleteError;
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  const HANDLE file = CreateNewFile(temporary);
+  if (file == INVALID_HANDLE_VALUE) *error = ::GetLastError();
+  return file;
+}
+
+// A new file "~cpXXXX.tmp" in the target's folder, under a name that was free.
+HANDLE CreateUniqueTemporary(const std::wstring& target, std::wstring& temporary, DWORD* error) {
+  const std::wstring folder = FolderOf(target);
+  DWORD seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);
+  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    wchar_t name[16];
+    _snwprintf(name, 16, L"%s%04X%s", kUniqueTemporaryPrefix, (seed + attempt) & 0xFFFF,
+               kUniqueTemporarySuffix);
+    temporary = folder + L"\\" + name;
+    const HANDLE file = CreateNewFile(temporary);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    *error = ::GetLastError();
+    if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) break;
+  }
+  temporary.clear();
+  return INVALID_HANDLE_VALUE;
+}
+
+// The target as the file system names it ("\??\C:\..."): the rename
+// through a handle takes no other form on every system.
+std::wstring SystemPathOf(const std::wstring& path) {
+  const bool drivePath = path.size() > 2 && path[1] == L':' && path[2] == L'\\';
+  return drivePath ? L"\\??\\" + path : path;
+}
+
+// Renames the open file to the target.
+DWORD RenameOpenFile(HANDLE file, const std::wstring& targetPath, ExistingTarget existing) {
+  const std::wstring target = SystemPathOf(targetPath);
+  const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = existing == ExistingTarget::kReplace;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::copy(target.begin(), target.end(), rename->FileName);
   for (int attempt = 1;; ++attempt) {
-    if (::MoveFileExW(temporary.c_str(), target.c_str(), flags)) return ERROR_SUCCESS;
+    if (::SetFileInformationByHandle(file, FileRenameInfo, rename,
+                                     static_cast<DWORD>(buffer.size()))) {
+      return ERROR_SUCCESS;
+    }
     const DWORD error = ::GetLastError();
     // As CopyFileW says it when it must not replace a file.
     if (error == ERROR_ALREADY_EXISTS) return ERROR_FILE_EXISTS;
-    if (!IsSharingError(error) || attempt == kAttempts) return error;
-    ::Sleep(kRetryDelayMs);
+    if (!IsSharingError(error) || attempt == kSharingAttempts) return error;
+    ::Sleep(kSharingRetryDelayMs);
   }
 }
 
-// Flushes the file's data to the disk before it gets its final name.
-DWORD FlushFile(const std::wstring& path) {
-  const ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return ::GetLastError();
-  return ::FlushFileBuffers(file.Get()) ? ERROR_SUCCESS : ::GetLastError();
+// Marks the open file for deletion when its handle closes.
+void DeleteOnClose(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition = {TRUE};
+  ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 }  // namespace
@@ -52,58 +103,55 @@ bool IsSharingError(DWORD error) {
          error == ERROR_ACCESS_DENIED;
 }
 
-HANDLE CreateFileWithRetry(const std::wstring& path, DWORD access, DWORD disposition,
-                           DWORD* lastError) {
-  for (int attempt = 1;; ++attempt) {
-    const HANDLE file = ::CreateFileW(path.c_str(), access, 0, nullptr, disposition,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    *lastError = file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : ::GetLastError();
-    if (file != INVALID_HANDLE_VALUE || !IsSharingError(*lastError) || attempt == kAttempts) {
-      return file;
-    }
-    ::Sleep(kRetryDelayMs);
-  }
-}
-
 std::wstring TemporaryPathOfReplacement(const std::wstring& target) { return target + L".new"; }
 
+DWORD WriteAllBytes(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return ::GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    bytes.remove_prefix(written);
+  }
+  return ERROR_SUCCESS;
+}
+
 DWORD WriteThenMove(const std::wstring& target, ExistingTarget existing,
-                    const std::function<DWORD(const std::wstring& temporary)>& write) {
+                    const std::function<DWORD(HANDLE temporary)>& write) {
   DWORD error = ERROR_SUCCESS;
-  const std::wstring temporary = existing == ExistingTarget::kReplace
-                                     ? TemporaryPathOfReplacement(target)
-                                     : UniqueTemporaryFor(target, &error);
-  if (temporary.empty()) return error;
-  error = write(temporary);
-  if (error == ERROR_SUCCESS) error = MoveToTarget(temporary, target, existing);
-  if (error != ERROR_SUCCESS) ::DeleteFileW(temporary.c_str());
+  std::wstring temporary;
+  const ScopedHandle file(existing == ExistingTarget::kReplace
+                              ? CreateReplacementTemporary(target, temporary, &error)
+                              : CreateUniqueTemporary(target, temporary, &error));
+  if (!file) return error;
+  error = write(file.Get());
+  if (error == ERROR_SUCCESS && !::FlushFileBuffers(file.Get())) error = ::GetLastError();
+  if (error == ERROR_SUCCESS) error = RenameOpenFile(file.Get(), target, existing);
+  if (error != ERROR_SUCCESS) DeleteOnClose(file.Get());
   return error;
 }
 
 DWORD WriteBytesThenMove(const std::wstring& target, std::string_view bytes,
                          ExistingTarget existing) {
-  return WriteThenMove(target, existing, [bytes](const std::wstring& temporary) -> DWORD {
-    if (bytes.size() > MAXDWORD) return ERROR_FILE_TOO_LARGE;
-    DWORD error = ERROR_SUCCESS;
-    const ScopedHandle file(CreateFileWithRetry(temporary, GENERIC_WRITE, CREATE_ALWAYS, &error));
-    if (!file) return error;
-    DWORD written = 0;
-    if (!::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-      return ::GetLastError();
-    }
-    if (written != bytes.size()) return ERROR_WRITE_FAULT;
-    return ::FlushFileBuffers(file.Get()) ? ERROR_SUCCESS : ::GetLastError();
-  });
+  return WriteThenMove(target, existing,
+                       [bytes](HANDLE temporary) { return WriteAllBytes(temporary, bytes); });
 }
 
 DWORD CopyFileThenMove(const std::wstring& source, const std::wstring& target,
                        ExistingTarget existing) {
-  return WriteThenMove(target, existing, [&source](const std::wstring& temporary) -> DWORD {
-    if (!::CopyFileW(source.c_str(), temporary.c_str(), FALSE)) return ::GetLastError();
-    const DWORD attributes = ::GetFileAttributesW(temporary.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      ::SetFileAttributesW(temporary.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  const ScopedHandle from(::CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!from) return ::GetLastError();
+  return WriteThenMove(target, existing, [&from](HANDLE temporary) -> DWORD {
+    std::vector<char> buffer(kCopyChunkBytes);
+    for (;;) {
+      DWORD read = 0;
+      if (!::ReadFile(from.Get(), buffer.data(), kCopyChunkBytes, &read, nullptr)) {
+        return ::GetLastError();
+      }
+      if (read == 0) return ERROR_SUCCESS;
+      const DWORD error = WriteAllBytes(temporary, std::string_view(buffer.data(), read));
+      if (error != ERROR_SUCCESS) return error;
     }
-    return FlushFile(temporary);
   });
 }

@@ -54,9 +54,8 @@ TEST_F(FileReplaceTest, AFailedWriteKeepsTheTargetAndLeavesNoTemporaryFile) {
   for (const ExistingTarget existing : {ExistingTarget::kReplace, ExistingTarget::kKeep}) {
     bool written = false;
     const DWORD error =
-        WriteThenMove(Under(L"table.tbl"), existing, [&](const std::wstring& temporary) -> DWORD {
-          WriteFileBytes(temporary, "half a ta");
-          written = true;
+        WriteThenMove(Under(L"table.tbl"), existing, [&](HANDLE temporary) -> DWORD {
+          written = WriteAllBytes(temporary, "half a ta") == ERROR_SUCCESS;
           return ERROR_DISK_FULL;
         });
     EXPECT_TRUE(written);
@@ -64,6 +63,36 @@ TEST_F(FileReplaceTest, AFailedWriteKeepsTheTargetAndLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadFileBytes(Under(L"table.tbl")), "old");
     EXPECT_EQ(FolderContents(), Names{L"table.tbl"});
   }
+}
+
+// Another account may have put something under the temporary name first:
+// a file of its own that it wants this program to fill, or a second name of
+// a file elsewhere that this program would overwrite.
+TEST_F(FileReplaceTest, WhatHadTheTemporaryNameIsNeverWrittenThrough) {
+  ScratchFolder elsewhere(L"file_replace_elsewhere");
+  ASSERT_TRUE(CreateFolderTree(elsewhere.Path()));
+  const std::wstring victim = elsewhere.Under(L"system.ini");
+  WriteFileBytes(victim, "not the client's");
+  WriteFileBytes(Under(L"table.tbl"), "old");
+  ASSERT_TRUE(::CreateHardLinkW(Under(L"table.tbl.new").c_str(), victim.c_str(), nullptr));
+
+  EXPECT_EQ(WriteBytesThenMove(Under(L"table.tbl"), "new"), 0u);
+  EXPECT_EQ(ReadFileBytes(Under(L"table.tbl")), "new");
+  EXPECT_EQ(ReadFileBytes(victim), "not the client's");
+  EXPECT_EQ(FolderContents(), Names{L"table.tbl"});
+
+  // A leftover that the planter holds open cannot be removed: nothing is
+  // written then, and the target stays.
+  WriteFileBytes(Under(L"table.tbl.new"), "planted");
+  {
+    ScopedHandle held(::CreateFileW(Under(L"table.tbl.new").c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_NE(WriteBytesThenMove(Under(L"table.tbl"), "newer"), 0u);
+  }
+  EXPECT_EQ(ReadFileBytes(Under(L"table.tbl")), "new");
+  EXPECT_EQ(ReadFileBytes(Under(L"table.tbl.new")), "planted");
 }
 
 TEST_F(FileReplaceTest, AKeptTargetIsNeverTouched) {
