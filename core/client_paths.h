@@ -7,9 +7,11 @@
 inline constexpr wchar_t kClientDataRelativePath[] = L"Nortavi\\PaveOnlineUpdateLI\\client";
 
 // In the client data folder: the updates folder, with the distribution table
-// and one folder per module, and the updater's temporary folder.
+// and one folder per module, the updater's temporary folder and the folder
+// of the setups' logs.
 inline constexpr wchar_t kUpdatesFolderName[] = L"updates";
 inline constexpr wchar_t kUpdaterTempFolderName[] = L"temp";
+inline constexpr wchar_t kSetupLogsFolderName[] = L"logs";
 inline constexpr wchar_t kDistributionTableFileName[] = L"DistributionInfo.tbl";
 
 // The programs a module folder may hold besides its setup: the start program

@@ -6,9 +6,12 @@
 
 namespace {
 
-// Rights of a user on a log file: read it (FILE_GENERIC_READ), write and
-// append its data (FILE_WRITE_DATA | FILE_APPEND_DATA).
-constexpr wchar_t kLogFileUserRights[] = L"0x12008f";
+std::wstring RightsText(DWORD rights) {
+  wchar_t text[16];
+  _snwprintf(text, 16, L"0x%08lx", rights);
+  return text;
+}
+
 // Wait for a mutex and release it (SYNCHRONIZE | MUTEX_MODIFY_STATE).
 constexpr wchar_t kWaitAndRelease[] = L"0x00100001";
 
@@ -23,7 +26,7 @@ std::wstring ClientSecurityText(ClientSecurity kind, const std::wstring& account
     case ClientSecurity::kSystemFolder:
       return L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
     case ClientSecurity::kLogFile:
-      return std::wstring(L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;") + kLogFileUserRights + L";;;BU)";
+      return L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;" + RightsText(kLogFileUserRights) + L";;;BU)";
     case ClientSecurity::kPrivateFolder:
       return L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + accountSid + L")";
     case ClientSecurity::kPipe:
@@ -52,13 +55,19 @@ std::wstring CurrentAccountSidText() {
   return text;
 }
 
-CClientSecurity::CClientSecurity(ClientSecurity kind) {
-  const bool namesAccount = kind == ClientSecurity::kPrivateFolder || kind == ClientSecurity::kPipe;
+CClientSecurity::CClientSecurity(ClientSecurity kind) : CClientSecurity(kind, false) {}
+
+CClientSecurity::CClientSecurity(ClientSecurity kind, bool ownedByRunningAccount) {
+  const bool namesAccount = ownedByRunningAccount || kind == ClientSecurity::kPrivateFolder ||
+                            kind == ClientSecurity::kPipe;
   const std::wstring account = namesAccount ? CurrentAccountSidText() : std::wstring();
   if (namesAccount && account.empty()) return;
+  const std::wstring text = ownedByRunningAccount
+                                ? L"O:" + account + ClientSecurityText(kind, account)
+                                : ClientSecurityText(kind, account);
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          ClientSecurityText(kind, account).c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
     return;
   }
   descriptor_.Reset(descriptor);

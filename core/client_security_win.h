@@ -18,6 +18,9 @@
 
 #include "core/scoped_handle_win.h"
 
+// What users may do with a log file: read it, write and append its data.
+inline constexpr DWORD kLogFileUserRights = FILE_GENERIC_READ | FILE_WRITE_DATA | FILE_APPEND_DATA;
+
 enum class ClientSecurity {
   // The data folder, the maker's folders above it, "updates" and the module
   // folders: SYSTEM and administrators full control, users read and run
@@ -54,6 +57,9 @@ std::wstring CurrentAccountSidText();
 class CClientSecurity {
  public:
   explicit CClientSecurity(ClientSecurity kind);
+  // With the running account as the owner (for setting an object's owner
+  // and list anew).
+  CClientSecurity(ClientSecurity kind, bool ownedByRunningAccount);
   CClientSecurity(const CClientSecurity&) = delete;
   CClientSecurity& operator=(const CClientSecurity&) = delete;
 

@@ -50,6 +50,11 @@ bool FileExists(const wchar_t* path) {
 
 bool CreateFolderTree(const wchar_t* path) {
   if (!path) return false;
+  return CreateFolderTree(std::wstring(path), nullptr, nullptr);
+}
+
+bool CreateFolderTree(const std::wstring& path, SECURITY_ATTRIBUTES* upperLevels,
+                      SECURITY_ATTRIBUTES* lastLevel) {
   std::wstring target = path;
   RemoveTrailingBackslash(target);
   const std::vector<std::wstring> components = SplitPath(target);
@@ -61,8 +66,9 @@ bool CreateFolderTree(const wchar_t* path) {
   for (std::size_t i = 1; i < components.size(); ++i) {
     folder += L'\\';
     folder += components[i];
+    SECURITY_ATTRIBUTES* attributes = i + 1 == components.size() ? lastLevel : upperLevels;
     // Another program may create the same level at the same moment.
-    if (!FolderExists(folder) && !::CreateDirectoryW(folder.c_str(), nullptr) &&
+    if (!FolderExists(folder) && !::CreateDirectoryW(folder.c_str(), attributes) &&
         !FolderExists(folder)) {
       return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Folder and file tests and the creation and deletion of folder trees.
 
+#include <windows.h>
+
 #include <string>
 
 // For a drive root ("C:", "C:\") the volume must answer, without the
@@ -20,6 +22,12 @@ inline bool FileExists(const std::wstring& path) { return FileExists(path.c_str(
 // program creates at the same moment is fine.
 bool CreateFolderTree(const wchar_t* path);
 inline bool CreateFolderTree(const std::wstring& path) { return CreateFolderTree(path.c_str()); }
+
+// The same, and every level it creates gets the given attributes: the folder
+// itself lastLevel, each level above it upperLevels (null: the system's
+// default, inherited from the level above).
+bool CreateFolderTree(const std::wstring& path, SECURITY_ATTRIBUTES* upperLevels,
+                      SECURITY_ATTRIBUTES* lastLevel);
 
 // Deletes the folder with everything below it, as far as it can: files that
 // cannot be deleted stay, silently. A drive root itself is never removed.

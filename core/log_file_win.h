@@ -1,6 +1,13 @@
 #pragma once
 // The files behind COutputLog: the cross-process lock around one
-// read-modify-write cycle, and reading and replacing a log file.
+// read-modify-write cycle, and the log file itself, rewritten in place.
+//
+// Users write the logs too (the monitor runs as the user), but may not
+// create, delete or rename anything in the data folder: the three logs are
+// made in advance with a list that lets users write their data only
+// (core/client_security_win.h), and every program rewrites a log in the
+// same file. A crash in the middle of a rewrite can leave a torn log; a
+// full disk costs the new line, never the old ones.
 
 #include <windows.h>
 
@@ -26,18 +33,30 @@ class CLogFileLock {
   bool held_ = false;
 };
 
-enum class LogReadResult {
-  kRead,        // the file's lines (at most the cap) are in the list
-  kMissing,     // no file yet: an empty log
-  kUnreadable,  // the file exists but could not be read: do not replace it
+// One log file, open for one read-modify-write cycle.
+class CLogFile {
+ public:
+  // Opens the log for reading and writing, alone (a moment's hold by another
+  // program is waited for, about a second). A missing log is created, with
+  // the logs' list, where the folder lets this account create files. A link
+  // is never followed, and a file with more than one name is not opened: a
+  // program running as SYSTEM would write another file through it.
+  explicit CLogFile(const std::wstring& path);
+  CLogFile(const CLogFile&) = delete;
+  CLogFile& operator=(const CLogFile&) = delete;
+
+  bool IsOpen() const { return file_.IsValid(); }
+
+  // The file's first kMaxLogLines lines (code page 932), without their ends.
+  // False when the file cannot be read: then it must not be rewritten.
+  bool ReadLines(std::vector<std::wstring>& lines);
+
+  // Makes the lines, each ended by CR LF, the file's whole content. The file
+  // first grows to its new size, so that a full disk fails before any old
+  // byte is overwritten; then it is written from its start and cut at its
+  // new end.
+  bool Rewrite(const std::vector<std::wstring>& lines);
+
+ private:
+  ScopedHandle file_;
 };
-
-// Reads the first maxLines lines of a code page 932 log, without their line
-// ends. A file held by another program is retried for about a second.
-LogReadResult ReadLogLines(const std::wstring& path, std::size_t maxLines,
-                           std::vector<std::wstring>& lines);
-
-// Replaces the file with the lines, each ended by CR LF, in code page 932,
-// through "<log>.new" (core/file_replace_win.h): a failed write (full disk,
-// file held) keeps the old log.
-bool ReplaceLogFile(const std::wstring& path, const std::vector<std::wstring>& lines);

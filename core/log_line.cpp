@@ -35,3 +35,34 @@ std::wstring FormatStepText(int step) { return L"Step " + std::to_wstring(step);
 std::wstring FormatStepMessage(int step, const std::wstring& message) {
   return FormatStepText(step) + L" : " + message;
 }
+
+void CLogLineSplitter::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (IsFull()) return;
+    if (c == '\n') {
+      EndLine();
+    } else if (line_.size() < kMaxLogLineBytes) {
+      line_.push_back(c);
+    }
+  }
+}
+
+void CLogLineSplitter::EndLine() {
+  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  lines_.push_back(std::move(line_));
+  line_.clear();
+}
+
+std::vector<std::string> CLogLineSplitter::Finish() {
+  if (!line_.empty() && !IsFull()) EndLine();
+  return std::move(lines_);
+}
+
+std::string JoinLogLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}

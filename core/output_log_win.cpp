@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/client_folders_win.h"
 #include "core/client_paths.h"
 #include "core/exception_text.h"
 #include "core/folders_win.h"
@@ -62,11 +63,13 @@ COutputLog::COutputLog(int kind, LogFolder folderRule) {
   try {
     const std::wstring folder = GetClientDataFolder();
     if (folder.empty()) return;
-    const bool ready = folderRule == LogFolder::kCreate ? CreateFolderTree(folder) : FolderExists(folder);
+    const bool ready =
+        folderRule == LogFolder::kCreate ? CreateClientFolder(folder) : FolderExists(folder);
     if (!ready) return;
     path_ = CombinePath(folder.c_str(), LogFileName(kind));
     lock_ = std::make_unique<CLogFileLock>(LogFileName(kind));
-    writable_ = ReadLogLines(path_, kMaxLogLines, lines_) != LogReadResult::kUnreadable;
+    file_ = std::make_unique<CLogFile>(path_);
+    writable_ = file_->ReadLines(lines_);
   } catch (...) {
     writable_ = false;
   }
@@ -74,7 +77,7 @@ COutputLog::COutputLog(int kind, LogFolder folderRule) {
 
 COutputLog::~COutputLog() {
   try {
-    if (!path_.empty() && writable_) ReplaceLogFile(path_, lines_);
+    if (writable_) file_->Rewrite(lines_);
   } catch (...) {
   }
 }

@@ -28,7 +28,9 @@ enum class LogFolder {
 class COutputLog {
  public:
   // Prepares the client data folder and reads the log of the kind (any kind
-  // other than the update and step logs is the error log).
+  // other than the update and step logs is the error log). A log that cannot
+  // be opened (another program holds it, or this account may not create it)
+  // loses the line.
   explicit COutputLog(int kind, LogFolder folder = LogFolder::kCreate);
   // Writes the lines back, unless the log could not be read or prepared.
   ~COutputLog();
@@ -47,7 +49,9 @@ class COutputLog {
  private:
   std::wstring path_;
   std::vector<std::wstring> lines_;
+  // Held for the whole cycle; the lock is let go after the file is closed.
   std::unique_ptr<CLogFileLock> lock_;
+  std::unique_ptr<CLogFile> file_;
   bool writable_ = false;
 };
 

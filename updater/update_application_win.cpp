@@ -31,7 +31,6 @@ constexpr std::size_t kSetupLogPathChars = 260;
 constexpr int kRefusalsPerReport = 12;
 
 constexpr wchar_t kCheckOutputFileName[] = L"info.txt";
-constexpr wchar_t kSetupLogsFolderName[] = L"logs";
 constexpr wchar_t kSetupParameters[] = L"/S /N";
 
 // The programs run on the updater's window thread: what other programs send

@@ -56,4 +56,51 @@ TEST(LogLine, NewestFirstAndCappedAtOneThousand) {
   EXPECT_EQ(lines.back(), L"old 998");  // the oldest, "old 999", is gone
 }
 
+// Every way of cutting the file into pieces gives the same lines.
+std::vector<std::string> SplitInPieces(const std::string& bytes, std::size_t pieceSize) {
+  CLogLineSplitter splitter;
+  for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+    splitter.Feed(std::string_view(bytes).substr(at, pieceSize));
+  }
+  return splitter.Finish();
+}
+
+TEST(LogLineSplitter, LinesEndAtLfWithACrBeforeItDropped) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  } kCases[] = {
+      {"empty file", "", {}},
+      {"lines ended by CR LF", "a\tb\r\nc\r\n", {"a\tb", "c"}},
+      {"a last line without its end", "a\r\nb", {"a", "b"}},
+      {"bare LF and a CR inside a line", "a\rb\nc\n", {"a\rb", "c"}},
+      {"empty lines count", "\r\n\n", {"", ""}},
+  };
+  for (const auto& test : kCases) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{1000}}) {
+      EXPECT_EQ(SplitInPieces(test.bytes, piece), test.lines) << test.name << ", pieces of " << piece;
+    }
+  }
+}
+
+TEST(LogLineSplitter, KeepsTheFirstThousandLinesAndCutsAnOverlongLine) {
+  std::string bytes = std::string(kMaxLogLineBytes + 10, 'x') + "\r\n";
+  for (int i = 0; i < 1500; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  CLogLineSplitter splitter;
+  splitter.Feed(bytes);
+  EXPECT_TRUE(splitter.IsFull());
+  const std::vector<std::string> lines = splitter.Finish();
+  ASSERT_EQ(lines.size(), kMaxLogLines);
+  EXPECT_EQ(lines[0], std::string(kMaxLogLineBytes, 'x'));
+  EXPECT_EQ(lines[1], "line 0");
+  EXPECT_EQ(lines.back(), "line 998");
+}
+
+TEST(LogLineSplitter, JoiningEndsEveryLineWithCrLf) {
+  EXPECT_EQ(JoinLogLines({"a", "", "b\tc"}), "a\r\n\r\nb\tc\r\n");
+  EXPECT_EQ(JoinLogLines({}), "");
+}
+
 }  // namespace

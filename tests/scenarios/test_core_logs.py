@@ -1,8 +1,11 @@
 """The shared logs as other programs and an administrator see them: bytes of
 the files that two or more client processes write through the core."""
 
+import contextlib
 import os
 import re
+
+from small_disk import small_disk
 
 TIMESTAMP = rb"\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}"
 
@@ -45,3 +48,47 @@ def test_processes_writing_at_the_same_moment_lose_no_line(wine):
     for w in range(writers):
         mine = [text for _, program, text in entries if program == f"writer{w}.exe"]
         assert mine == [f"line of {w} #{n}" for n in range(lines_each, 0, -1)]
+
+
+def write_line(wine, text="new line"):
+    result = wine.run("core_probe.exe", ["write-log", "0", "VORNAUpdater.exe", text])
+    assert result.exit_code == 0, result
+
+
+def test_a_full_disk_costs_the_new_line_never_the_old_ones(wine):
+    # One whole page of the file system: a longer log needs a page more.
+    old = b"".join(b"2026/01/01 00:00:00\tVORNAUpdater.exe\told line %02d\r\n" % n
+                   for n in range(80))
+    old += b"x" * (4096 - len(old) - 2) + b"\r\n"
+    assert len(old) == 4096
+    with small_disk(wine.client_data_dir, 16 * 1024):
+        log = os.path.join(wine.client_data_dir, "VORNAError.log")
+        with open(log, "wb") as out:
+            out.write(old)
+        filler = os.open(os.path.join(wine.client_data_dir, "filler"), os.O_WRONLY | os.O_CREAT)
+        with contextlib.suppress(OSError):
+            while True:
+                os.write(filler, b"\0" * 512)
+        os.close(filler)
+        write_line(wine)
+        assert read_log(wine, "VORNAError.log") == old
+
+        os.remove(os.path.join(wine.client_data_dir, "filler"))
+        write_line(wine)
+        data = read_log(wine, "VORNAError.log")
+        assert re.fullmatch(TIMESTAMP + rb"\tVORNAUpdater.exe\tnew line\r\n", data[:-len(old)])
+        assert data.endswith(old)
+
+
+def test_a_log_that_is_a_second_name_of_another_file_is_not_written_through(wine):
+    """A user who could put a hard link to another file where a log belongs
+    must not make a program running as SYSTEM write that file. (Wine does
+    not show a symbolic link to a file as a link at all.)"""
+    outside = os.path.join(wine.drive_c, "victim.ini")
+    with open(outside, "wb") as out:
+        out.write(b"[system]\r\n")
+    os.makedirs(wine.client_data_dir)
+    os.link(outside, os.path.join(wine.client_data_dir, "VORNAError.log"))
+    write_line(wine)
+    with open(outside, "rb") as victim:
+        assert victim.read() == b"[system]\r\n"

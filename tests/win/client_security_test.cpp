@@ -48,7 +48,7 @@ std::wstring SidText(PSID sid) {
 }
 
 struct ReadBack {
-  bool hasOwner = false;
+  std::wstring owner;  // empty: none
   bool protectedList = false;
   std::vector<Entry> entries;  // access-allowed entries, in order; anything else fails
 };
@@ -58,7 +58,7 @@ ReadBack Read(PSECURITY_DESCRIPTOR descriptor, const std::wstring& account) {
   PSID owner = nullptr;
   BOOL ownerDefaulted = FALSE;
   EXPECT_TRUE(::GetSecurityDescriptorOwner(descriptor, &owner, &ownerDefaulted));
-  result.hasOwner = owner != nullptr;
+  if (owner) result.owner = SidText(owner) == account ? kRunningAccount : SidText(owner);
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   EXPECT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
@@ -121,8 +121,21 @@ TEST(ClientSecurityTest, EachKindHasItsProtectedListAndNoOwner) {
     EXPECT_EQ(attributes->lpSecurityDescriptor, security.Descriptor());
 
     const ReadBack read = Read(security.Descriptor(), account);
-    EXPECT_FALSE(read.hasOwner) << "the creator owns what it creates";
+    EXPECT_EQ(read.owner, L"") << "the creator owns what it creates";
     EXPECT_TRUE(read.protectedList) << "nothing may be inherited from above";
+    EXPECT_EQ(read.entries, test.entries);
+  }
+}
+
+TEST(ClientSecurityTest, AnObjectTakenOverBelongsToTheRunningAccountWithTheSameList) {
+  const std::wstring account = CurrentAccountSidText();
+  for (const SecurityCase& test : kCases) {
+    SCOPED_TRACE(test.name);
+    CClientSecurity security(test.kind, true);
+    ASSERT_TRUE(security.IsValid());
+    const ReadBack read = Read(security.Descriptor(), account);
+    EXPECT_EQ(read.owner, kRunningAccount);
+    EXPECT_TRUE(read.protectedList);
     EXPECT_EQ(read.entries, test.entries);
   }
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The client's folders and shared files, each made with its own protected
+// list (core/client_security_win.h), and taken back when another account
+// got hold of one: nothing the updater reads or runs as SYSTEM may be
+// within a standard user's reach.
+//
+//   <common>\Nortavi\PaveOnlineUpdateLI      the maker's folders
+//   <common>\...\client                      the data folder: settings, logs
+//   ...\client\updates, ...\updates\<ID>     the table and the module folders
+//   ...\client\temp, ...\client\logs         the updater's own
+
+#include <string>
+
+#include "core/client_security_win.h"
+
+// Creates the folder and every missing level above it. The folder gets the
+// list of security; the levels above it (the maker's folders, the data
+// folder, "updates") the shared list. Levels that exist are left as they
+// are: what relies on them checks them. False when a level cannot be made.
+bool CreateClientFolder(const std::wstring& path,
+                        ClientSecurity security = ClientSecurity::kSharedFolder);
+
+// Makes sure that the maker's folders, the data folder, "updates", "temp"
+// and "logs" under the common application data folder are folders (not
+// links or files), owned by SYSTEM, the Administrators group or the running
+// account, and that no other account may change them. One that is not is
+// taken over, with an error-log line naming it:
+//   - the maker's folders and the data folder get their owner and list set
+//     anew in place (they hold the logs and the settings file, which are
+//     checked on their own); a missing one is created;
+//   - "updates", "temp" and "logs" are moved away and removed, since a user
+//     could have put anything inside, and made anew when next needed.
+// A link or file in place of a folder is removed, or moved away where the
+// system cannot remove it. False when the data folder could not be made
+// safe: nothing in it may then be relied on.
+bool TakeOverClientFolders(const std::wstring& commonAppDataFolder);
+
+// Makes the three logs that users write, in a data folder that users may
+// not create files in: a missing log is created with the list that lets
+// users write its data only; one whose owner or list is wrong gets them set
+// anew; a link, a file with more than one name or a folder in its place is
+// removed (or moved away) and created anew.
+void PrepareClientLogs(const std::wstring& commonAppDataFolder);

@@ -1,0 +1,34 @@
+#include "core/security_messages_win.h"
+
+#include "core/output_log_win.h"
+
+void ReportTakenOver(const std::wstring& path, const ObjectTrust& trust) {
+  WriteErrorLog(L"アクセス権を設定し直しました。%s (%s)", path.c_str(),
+                DescribeTrustProblem(trust).c_str());
+}
+
+void ReportMovedAway(const std::wstring& path, const std::wstring& movedTo,
+                     const ObjectTrust& trust) {
+  if (movedTo.empty()) {
+    WriteErrorLog(L"信頼できないため削除して作り直しました。%s (%s)", path.c_str(),
+                  DescribeTrustProblem(trust).c_str());
+  } else {
+    WriteErrorLog(L"信頼できないため移動して作り直しました。%s -> %s (%s)", path.c_str(),
+                  movedTo.c_str(), DescribeTrustProblem(trust).c_str());
+  }
+}
+
+void ReportNotTakenOver(const std::wstring& path, const ObjectTrust& trust, unsigned long error) {
+  WriteErrorLog(L"信頼できない場所を修正できませんでした。%s (%s) (%lu)", path.c_str(),
+                DescribeTrustProblem(trust).c_str(), error);
+}
+
+void ReportProgramFolderNotTrusted(const std::wstring& path, const ObjectTrust& trust) {
+  WriteErrorLog(L"他のアカウントが変更できる場所のプログラムは実行しません。%s (%s)", path.c_str(),
+                DescribeTrustProblem(trust).c_str());
+}
+
+void ReportSettingsFileNotTrusted(const std::wstring& path, const ObjectTrust& trust) {
+  WriteErrorLog(L"他のアカウントが変更できる設定ファイルは使用しません。%s (%s)", path.c_str(),
+                DescribeTrustProblem(trust).c_str());
+}

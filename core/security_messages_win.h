@@ -1,0 +1,26 @@
+#pragma once
+// The error-log lines of the client's defences: folders and files that
+// another account could change, taken over, moved away or refused. Each
+// names the object and what was wrong with it (core/object_trust_win.h).
+
+#include <string>
+
+#include "core/object_trust_win.h"
+
+// A folder or file whose owner and list were set anew in place.
+void ReportTakenOver(const std::wstring& path, const ObjectTrust& trust);
+
+// A folder or file that could not be trusted in place: moved to movedTo
+// (empty when it was removed) and made anew.
+void ReportMovedAway(const std::wstring& path, const std::wstring& movedTo,
+                     const ObjectTrust& trust);
+
+// A folder or file that could not be made safe; error is the system's code.
+void ReportNotTakenOver(const std::wstring& path, const ObjectTrust& trust, unsigned long error);
+
+// A program that is not started because another account could change its
+// folder (or the program itself).
+void ReportProgramFolderNotTrusted(const std::wstring& path, const ObjectTrust& trust);
+
+// A settings file that is not read because another account could change it.
+void ReportSettingsFileNotTrusted(const std::wstring& path, const ObjectTrust& trust);
