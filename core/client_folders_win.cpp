@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/client_paths.h"
+#include "core/file_replace_win.h"
 #include "core/folders_win.h"
 #include "core/object_trust_win.h"
 #include "core/path_text.h"
@@ -69,16 +70,22 @@ DWORD ResetSecurity(const std::wstring& path, ClientSecurity security) {
              : ::GetLastError();
 }
 
-// Renames the object to a free name beside it; the new path, or empty.
+// Renames the object itself (a link as a link) to a free name beside it;
+// the new path, or empty.
 std::wstring MoveAway(const std::wstring& path, DWORD* error) {
+  const ScopedHandle object(OpenObjectForCheck(path, DELETE));
+  if (!object) {
+    *error = ::GetLastError();
+    return std::wstring();
+  }
   const DWORD seed = ::GetTickCount() ^ ::GetCurrentProcessId();
   for (int attempt = 0; attempt < kMoveAwayAttempts; ++attempt) {
     wchar_t suffix[24];
     _snwprintf(suffix, 24, L".%08lx.old", static_cast<unsigned long>(seed + attempt));
     const std::wstring aside = path + suffix;
-    if (::MoveFileExW(path.c_str(), aside.c_str(), 0)) return aside;
-    *error = ::GetLastError();
-    if (*error != ERROR_ALREADY_EXISTS && *error != ERROR_FILE_EXISTS) break;
+    *error = RenameOpenFile(object.Get(), aside, ExistingTarget::kKeep);
+    if (*error == ERROR_SUCCESS) return aside;
+    if (*error != ERROR_FILE_EXISTS) break;
   }
   return std::wstring();
 }
@@ -88,22 +95,26 @@ bool Exists(const std::wstring& path) {
 }
 
 // Removes what has the name: a link as a link, a file, a folder with what
-// it holds. What cannot be removed is first moved away, so that the name is
-// free in any case. The path it was moved to, when something of it stayed.
+// it holds. What cannot be removed is moved away, so that the name is free.
+// The path it was moved to, when something of it stayed; nothing is done to
+// a link that the system would only open through.
 std::wstring Remove(const std::wstring& path, DWORD* error) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::wstring();
   const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  // A link is removed as a link; a file, or a link to one, is deleted.
-  if (folder ? (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && ::RemoveDirectoryW(path.c_str())
-             : ::DeleteFileW(path.c_str())) {
+  const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (link && !OpensAsLink(path)) {
+    *error = ERROR_NOT_A_REPARSE_POINT;
+    return std::wstring();
+  }
+  if (folder ? link && ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str())) {
     return std::wstring();
   }
   const std::wstring aside = MoveAway(path, error);
   if (aside.empty()) return std::wstring();
-  // A link that the system cannot remove stays a link, moved away; a folder
+  // What a link leads to is not the client's; a folder of the client's
   // loses what it holds as far as possible.
-  if (folder && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) DeleteFolderTree(aside);
+  if (folder && !link) DeleteFolderTree(aside);
   return Exists(aside) ? aside : std::wstring();
 }
 
@@ -196,6 +207,11 @@ bool CreateClientFolder(const std::wstring& path, ClientSecurity security) {
   return CreateFolderTree(path, shared.Attributes(), own.Attributes());
 }
 
+bool CreateTrustedClientFolder(const std::wstring& path, ClientSecurity security) {
+  return CreateClientFolder(path, security) &&
+         CheckObjectTrust(path, ObjectType::kFolder).IsTrusted();
+}
+
 bool TakeOverClientFolders(const std::wstring& commonAppDataFolder) {
   const std::wstring dataFolder = ClientDataFolderUnder(commonAppDataFolder);
   if (dataFolder.empty()) return false;
@@ -223,4 +239,24 @@ void PrepareClientLogs(const std::wstring& commonAppDataFolder) {
   for (const wchar_t* name : {kErrorLogFileName, kStepLogFileName, kUpdateLogFileName}) {
     PrepareLogFile(CombinePath(dataFolder, name));
   }
+}
+
+bool IsProgramPlaceTrusted(const std::wstring& program, std::wstring& place, ObjectTrust& trust) {
+  const std::wstring folder = FolderOfPath(program);
+  const struct {
+    std::wstring path;
+    ObjectType type;
+  } kPlaces[] = {
+      {FolderOfPath(folder), ObjectType::kFolder},
+      {folder, ObjectType::kFolder},
+      {program, ObjectType::kFile},
+  };
+  for (const auto& candidate : kPlaces) {
+    trust = CheckObjectTrust(candidate.path, candidate.type);
+    if (!trust.IsTrusted()) {
+      place = candidate.path;
+      return false;
+    }
+  }
+  return true;
 }

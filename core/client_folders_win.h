@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/client_security_win.h"
+#include "core/object_trust_win.h"
 
 // Creates the folder and every missing level above it. The folder gets the
 // list of security; the levels above it (the maker's folders, the data
@@ -19,6 +20,12 @@
 // are: what relies on them checks them. False when a level cannot be made.
 bool CreateClientFolder(const std::wstring& path,
                         ClientSecurity security = ClientSecurity::kSharedFolder);
+
+// CreateClientFolder, and true only when the folder is then one that no
+// other account owns or may change (and not a link or a file): a folder that
+// a program writes to or runs from with its own rights.
+bool CreateTrustedClientFolder(const std::wstring& path,
+                               ClientSecurity security = ClientSecurity::kSharedFolder);
 
 // Makes sure that the maker's folders, the data folder, "updates", "temp"
 // and "logs" under the common application data folder are folders (not
@@ -31,8 +38,10 @@ bool CreateClientFolder(const std::wstring& path,
 //   - "updates", "temp" and "logs" are moved away and removed, since a user
 //     could have put anything inside, and made anew when next needed.
 // A link or file in place of a folder is removed, or moved away where the
-// system cannot remove it. False when the data folder could not be made
-// safe: nothing in it may then be relied on.
+// system cannot remove it; a link that the system only opens through (never
+// as the link itself) is left as it is, with an error-log line, and the
+// callers' CreateTrustedClientFolder refuses it. False when the data folder
+// could not be made safe: nothing in it may then be relied on.
 bool TakeOverClientFolders(const std::wstring& commonAppDataFolder);
 
 // Makes the three logs that users write, in a data folder that users may
@@ -41,3 +50,10 @@ bool TakeOverClientFolders(const std::wstring& commonAppDataFolder);
 // anew; a link, a file with more than one name or a folder in its place is
 // removed (or moved away) and created anew.
 void PrepareClientLogs(const std::wstring& commonAppDataFolder);
+
+// Whether a program that lies in the client's folders may be started by a
+// program that trusts it with its own rights: the program, its folder and
+// the folder above it are out of other accounts' reach (CheckObjectTrust),
+// so that nobody can put a library beside it or swap it. False, with place
+// and trust naming the first that is not.
+bool IsProgramPlaceTrusted(const std::wstring& program, std::wstring& place, ObjectTrust& trust);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/path_text.h"
 #include "core/scoped_handle_win.h"
 
 namespace {
@@ -15,11 +16,6 @@ constexpr DWORD kCopyChunkBytes = 64 * 1024;
 constexpr DWORD kNewFileFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
 // Writing, and DELETE for the rename through the handle.
 constexpr DWORD kTemporaryAccess = GENERIC_WRITE | DELETE;
-
-std::wstring FolderOf(const std::wstring& path) {
-  const std::size_t separator = path.find_last_of(L"\\/");
-  return separator == std::wstring::npos ? L"." : path.substr(0, separator);
-}
 
 HANDLE CreateNewFile(const std::wstring& path) {
   return ::CreateFileW(path.c_str(), kTemporaryAccess, 0, nullptr, CREATE_NEW, kNewFileFlags,
@@ -44,7 +40,8 @@ HANDLE CreateReplacementTemporary(const std::wstring& target, std::wstring& temp
 
 // A new file "~cpXXXX.tmp" in the target's folder, under a name that was free.
 HANDLE CreateUniqueTemporary(const std::wstring& target, std::wstring& temporary, DWORD* error) {
-  const std::wstring folder = FolderOf(target);
+  std::wstring folder = FolderOfPath(target);
+  if (folder.empty()) folder = L".";
   DWORD seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);
   for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
     wchar_t name[16];
@@ -67,7 +64,21 @@ std::wstring SystemPathOf(const std::wstring& path) {
   return drivePath ? L"\\??\\" + path : path;
 }
 
-// Renames the open file to the target.
+// Marks the open file for deletion when its handle closes.
+void DeleteOnClose(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition = {TRUE};
+  ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+}  // namespace
+
+bool IsSharingError(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED;
+}
+
+std::wstring TemporaryPathOfReplacement(const std::wstring& target) { return target + L".new"; }
+
 DWORD RenameOpenFile(HANDLE file, const std::wstring& targetPath, ExistingTarget existing) {
   const std::wstring target = SystemPathOf(targetPath);
   const std::size_t nameBytes = target.size() * sizeof(wchar_t);
@@ -89,21 +100,6 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& targetPath, ExistingTarget
     ::Sleep(kSharingRetryDelayMs);
   }
 }
-
-// Marks the open file for deletion when its handle closes.
-void DeleteOnClose(HANDLE file) {
-  FILE_DISPOSITION_INFO disposition = {TRUE};
-  ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
-}
-
-}  // namespace
-
-bool IsSharingError(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED;
-}
-
-std::wstring TemporaryPathOfReplacement(const std::wstring& target) { return target + L".new"; }
 
 DWORD WriteAllBytes(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -48,6 +48,12 @@ DWORD WriteBytesThenMove(const std::wstring& target, std::string_view bytes,
 DWORD CopyFileThenMove(const std::wstring& source, const std::wstring& target,
                        ExistingTarget existing);
 
+// Renames the open file (opened with DELETE access) to target, never over
+// an existing file unless existing says so (ERROR_FILE_EXISTS then). A
+// rename that another program's open file blocks for a moment is tried again
+// for about a second. 0 or the Win32 error code.
+DWORD RenameOpenFile(HANDLE file, const std::wstring& target, ExistingTarget existing);
+
 // Writes all the bytes to the file; 0 or the Win32 error code.
 DWORD WriteAllBytes(HANDLE file, std::string_view bytes);
 

@@ -76,11 +76,20 @@ bool CreateFolderTree(const std::wstring& path, SECURITY_ATTRIBUTES* upperLevels
   return true;
 }
 
+bool OpensAsLink(const std::wstring& path) {
+  const ScopedHandle object(::CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION information = {};
+  return object && ::GetFileInformationByHandle(object.Get(), &information) &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 void DeleteFolderTree(const wchar_t* path) {
   if (!FolderExists(path)) return;
   const std::wstring folder = path;
   if (!IsDriveRoot(path) && (::GetFileAttributesW(path) & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    ::RemoveDirectoryW(path);
+    if (OpensAsLink(folder)) ::RemoveDirectoryW(path);
     return;
   }
   WIN32_FIND_DATAW entry;
@@ -93,7 +102,7 @@ void DeleteFolderTree(const wchar_t* path) {
         // A junction or directory link is removed as a link: following it
         // would delete a folder that lies elsewhere.
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-          ::RemoveDirectoryW(child.c_str());
+          if (OpensAsLink(child)) ::RemoveDirectoryW(child.c_str());
         } else {
           DeleteFolderTree(child.c_str());
         }

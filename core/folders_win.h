@@ -31,10 +31,17 @@ bool CreateFolderTree(const std::wstring& path, SECURITY_ATTRIBUTES* upperLevels
 
 // Deletes the folder with everything below it, as far as it can: files that
 // cannot be deleted stay, silently. A drive root itself is never removed.
-// Links to other folders (junctions, symbolic links) are removed as links;
-// what they point to is left alone.
+// Links to other folders (junctions, symbolic links) are removed as links
+// where the system can (OpensAsLink), else left; what they point to is
+// never touched.
 void DeleteFolderTree(const wchar_t* path);
 inline void DeleteFolderTree(const std::wstring& path) { DeleteFolderTree(path.c_str()); }
+
+// Whether opening the name without following a link gives the link itself
+// (a junction or symbolic link that this system can remove or move as a
+// link). False for anything else, and for a link that the system only opens
+// through.
+bool OpensAsLink(const std::wstring& path);
 
 // The common application data folder, or empty when the shell cannot tell.
 std::wstring GetCommonAppDataFolder();

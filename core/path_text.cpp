@@ -21,6 +21,11 @@ std::wstring CombinePath(const wchar_t* folder, const wchar_t* name) {
   return result;
 }
 
+std::wstring FolderOfPath(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
+}
+
 std::vector<std::wstring> SplitPath(const std::wstring& path) {
   std::vector<std::wstring> components;
   std::wstring::size_type start = (!path.empty() && path[0] == L'\\') ? 1 : 0;

@@ -19,6 +19,10 @@ inline std::wstring CombinePath(const std::wstring& folder, const std::wstring& 
   return CombinePath(folder.c_str(), name.c_str());
 }
 
+// Everything before the path's last backslash (or slash); empty when it has
+// none: "C:\a\b.exe" -> "C:\a", "C:\x" -> "C:", "x" -> "".
+std::wstring FolderOfPath(const std::wstring& path);
+
 // Components between backslashes. One leading backslash is skipped, the
 // text between two backslashes is a component even when empty, and the text
 // after the last backslash only when it is not empty:

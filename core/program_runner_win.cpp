@@ -6,7 +6,8 @@
 
 namespace {
 
-ScopedHandle StartThroughShell(const std::wstring& path, const ProgramStart& start) {
+ScopedHandle StartThroughShell(const std::wstring& path, const ProgramStart& start,
+                               DWORD* startError) {
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -14,13 +15,18 @@ ScopedHandle StartThroughShell(const std::wstring& path, const ProgramStart& sta
   info.lpParameters = start.parameters.empty() ? nullptr : start.parameters.c_str();
   info.lpDirectory = start.directory.empty() ? nullptr : start.directory.c_str();
   info.nShow = start.show;
-  const BOOL started = ::ShellExecuteExW(&info);
+  if (!::ShellExecuteExW(&info)) {
+    *startError = ::GetLastError();
+    return ScopedHandle();
+  }
   ScopedHandle process(info.hProcess);
-  if (!started || reinterpret_cast<INT_PTR>(info.hInstApp) <= 32) process.Reset();
+  // A start that the shell handed to another program gives no process.
+  *startError = process ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
   return process;
 }
 
-ScopedHandle StartAsProcess(const std::wstring& path, const ProgramStart& start) {
+ScopedHandle StartAsProcess(const std::wstring& path, const ProgramStart& start,
+                            DWORD* startError) {
   // CreateProcessW may write into the command line.
   std::vector<wchar_t> commandLine(start.parameters.begin(), start.parameters.end());
   commandLine.push_back(L'\0');
@@ -31,21 +37,30 @@ ScopedHandle StartAsProcess(const std::wstring& path, const ProgramStart& start)
                         NORMAL_PRIORITY_CLASS, nullptr,
                         start.directory.empty() ? nullptr : start.directory.c_str(), &startup,
                         &created)) {
+    *startError = ::GetLastError();
     return ScopedHandle();
   }
+  *startError = ERROR_SUCCESS;
   const ScopedHandle thread(created.hThread);
   return ScopedHandle(created.hProcess);
 }
 
 }  // namespace
 
-ScopedHandle StartHeldProgram(const CHeldFile& program, const ProgramStart& start) {
-  if (!program.IsHeld()) return ScopedHandle();
-  return start.method == ProgramStart::Method::kShell ? StartThroughShell(program.GetPath(), start)
-                                                      : StartAsProcess(program.GetPath(), start);
+ScopedHandle StartHeldProgram(const CHeldFile& program, const ProgramStart& start,
+                              DWORD* startError) {
+  DWORD error = ERROR_INVALID_HANDLE;
+  ScopedHandle process;
+  if (program.IsHeld()) {
+    process = start.method == ProgramStart::Method::kShell
+                  ? StartThroughShell(program.GetPath(), start, &error)
+                  : StartAsProcess(program.GetPath(), start, &error);
+  }
+  if (startError) *startError = error;
+  return process;
 }
 
-DWORD WaitForProgramExit(HANDLE process, ProgramWait wait) {
+std::optional<DWORD> WaitForProgramExit(HANDLE process, ProgramWait wait) {
   if (wait == ProgramWait::kAnsweringSentMessages) {
     for (;;) {
       const DWORD woken = ::MsgWaitForMultipleObjectsEx(1, &process, INFINITE, QS_SENDMESSAGE, 0);
@@ -57,8 +72,8 @@ DWORD WaitForProgramExit(HANDLE process, ProgramWait wait) {
   } else {
     ::WaitForSingleObject(process, INFINITE);
   }
-  DWORD exitCode = kExitCodeUnreadable;
-  if (!::GetExitCodeProcess(process, &exitCode)) exitCode = kExitCodeUnreadable;
+  DWORD exitCode = 0;
+  if (!::GetExitCodeProcess(process, &exitCode)) return std::nullopt;
   return exitCode;
 }
 

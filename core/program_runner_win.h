@@ -45,17 +45,18 @@ enum class ProgramWait {
 };
 
 // Starts the held file. The process, or no handle when the file is not held
-// or the program could not be started.
-ScopedHandle StartHeldProgram(const CHeldFile& program, const ProgramStart& start);
+// or the program could not be started; startError (when given) then gets
+// the system's code of the failure.
+ScopedHandle StartHeldProgram(const CHeldFile& program, const ProgramStart& start,
+                              DWORD* startError = nullptr);
 
-// What WaitForProgramExit gives when the system cannot tell the exit code:
-// not 0, so that it never reads as success.
-inline constexpr DWORD kExitCodeUnreadable = 0xFFFFFFFF;
-
-// Waits without a time limit for the process to end; its exit code.
-DWORD WaitForProgramExit(HANDLE process, ProgramWait wait);
+// Waits without a time limit for the process to end. Its exit code, any
+// value a program may return (0xFFFFFFFF too); nothing when the system
+// cannot tell it.
+std::optional<DWORD> WaitForProgramExit(HANDLE process, ProgramWait wait);
 
 // StartHeldProgram, then WaitForProgramExit, with the file held throughout.
-// The exit code; nothing when the program did not start.
+// The exit code; nothing when the program did not start or its exit code
+// cannot be had.
 std::optional<DWORD> RunHeldProgram(const CHeldFile& program, const ProgramStart& start,
                                     ProgramWait wait);

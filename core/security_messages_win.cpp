@@ -10,11 +10,11 @@ void ReportTakenOver(const std::wstring& path, const ObjectTrust& trust) {
 void ReportMovedAway(const std::wstring& path, const std::wstring& movedTo,
                      const ObjectTrust& trust) {
   if (movedTo.empty()) {
-    WriteErrorLog(L"信頼できないため削除して作り直しました。%s (%s)", path.c_str(),
+    WriteErrorLog(L"信頼できないため取り除きました。%s (%s)", path.c_str(),
                   DescribeTrustProblem(trust).c_str());
   } else {
-    WriteErrorLog(L"信頼できないため移動して作り直しました。%s -> %s (%s)", path.c_str(),
-                  movedTo.c_str(), DescribeTrustProblem(trust).c_str());
+    WriteErrorLog(L"信頼できないため移動しました。%s -> %s (%s)", path.c_str(), movedTo.c_str(),
+                  DescribeTrustProblem(trust).c_str());
   }
 }
 

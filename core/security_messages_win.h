@@ -10,8 +10,9 @@
 // A folder or file whose owner and list were set anew in place.
 void ReportTakenOver(const std::wstring& path, const ObjectTrust& trust);
 
-// A folder or file that could not be trusted in place: moved to movedTo
-// (empty when it was removed) and made anew.
+// A folder or file that could not be trusted in place: removed, or moved to
+// movedTo where something of it could not be removed. Where the client
+// needs it, it is made anew.
 void ReportMovedAway(const std::wstring& path, const std::wstring& movedTo,
                      const ObjectTrust& trust);
 

@@ -6,8 +6,10 @@
 #include "core/xml_document.h"
 
 bool CXmlDocument::LoadFromFile(const std::wstring& path) {
+  // A link is not followed: a document is read from where it was asked for.
   ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) ThrowFileException(::GetLastError(), path);
   return LoadFromStream(file.Get());
 }

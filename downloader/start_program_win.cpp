@@ -41,7 +41,9 @@ int RunStartProgram(const std::wstring& moduleName, const std::wstring& moduleFo
 
   // The notice's owner lives on this thread: what other programs send it is
   // answered while the start program runs.
-  const DWORD exitCode = WaitForProgramExit(process.Get(), ProgramWait::kAnsweringSentMessages);
+  // An exit code that cannot be had reads as -1, which keeps no module.
+  const DWORD exitCode = WaitForProgramExit(process.Get(), ProgramWait::kAnsweringSentMessages)
+                             .value_or(0xFFFFFFFF);
   WriteStepLogFormat(kModuleCopyStep, L"START.EXE : %d", static_cast<int>(exitCode));
   return static_cast<int>(exitCode);
 }

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr wchar_t kSetupFailedFormat[] = L"%sが実行できませんでした。(%d)";
+constexpr wchar_t kSetupNotStartedFormat[] = L"%sを開始できませんでした。(%lu)";
 
 }  // namespace
 
@@ -21,6 +22,10 @@ void ReportProgramNotTrusted(const std::wstring& path) {
 
 void ReportSetupFailed(const std::wstring& updateName, std::uint32_t exitCode) {
   WriteErrorLog(kSetupFailedFormat, updateName.c_str(), static_cast<int>(exitCode));
+}
+
+void ReportSetupNotStarted(const std::wstring& path, unsigned long errorCode) {
+  WriteErrorLog(kSetupNotStartedFormat, path.c_str(), errorCode);
 }
 
 void ReportUpdateApplied(std::uint64_t updateId, const std::wstring& updateName) {

@@ -12,6 +12,10 @@ void ReportProgramNotTrusted(const std::wstring& path);
 // other than 0 and 3010.
 void ReportSetupFailed(const std::wstring& updateName, std::uint32_t exitCode);
 
+// "<path>を開始できませんでした。(<code>)": a setup that the system would not
+// start, with the system's error code.
+void ReportSetupNotStarted(const std::wstring& path, unsigned long errorCode);
+
 // The update log's line of an applied update: its ID in 16 lower-case
 // hexadecimal digits and its name.
 void ReportUpdateApplied(std::uint64_t updateId, const std::wstring& updateName);

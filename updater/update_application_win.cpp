@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/client_folders_win.h"
 #include "core/client_paths.h"
 #include "core/folders_win.h"
 #include "core/held_file_win.h"
@@ -10,6 +11,7 @@
 #include "core/path_text.h"
 #include "core/pipe_messages.h"
 #include "core/program_runner_win.h"
+#include "core/security_messages_win.h"
 #include "core/signature_check_win.h"
 #include "core/update_id_text.h"
 #include "core/update_info_keys_win.h"
@@ -57,13 +59,15 @@ void CUpdateApplication::ApplyPendingUpdates() {
     return;
   }
   WriteStepLog(kTableStep);
-  if (commonAppDataFolder_.empty()) return;
+  // Nothing is read or run from folders that another account could have
+  // reached since the last pass.
+  if (commonAppDataFolder_.empty() || !TakeOverClientFolders(commonAppDataFolder_)) return;
   const std::wstring table =
       CombinePath(UpdatesFolderUnder(commonAppDataFolder_), kDistributionTableFileName);
   if (!FileExists(table)) return;
   const std::wstring tempFolder =
       CombinePath(ClientDataFolderUnder(commonAppDataFolder_), kUpdaterTempFolderName);
-  if (!CreateFolderTree(tempFolder)) return;
+  if (!CreateTrustedClientFolder(tempFolder, ClientSecurity::kSystemFolder)) return;
 
   CUpdateInfoRecArray records;
   LoadDistributionTable(records, table);
@@ -131,11 +135,7 @@ bool CUpdateApplication::RunCheckProgram(const CUpdateInfoRec& record,
                                          const std::wstring& checkOutput) {
   // Held through all its rounds.
   const CHeldFile held(checkProgram);
-  if (!held.IsHeld() || VerifyFileTrust(checkProgram.c_str()) != 0) {
-    ReportNotTrusted(record, checkProgram);
-    return false;
-  }
-  if (programChecked_) programChecked_(checkProgram);
+  if (!MayRun(record, held)) return false;
 
   ProgramStart start;
   start.method = ProgramStart::Method::kCreateProcess;
@@ -143,10 +143,8 @@ bool CUpdateApplication::RunCheckProgram(const CUpdateInfoRec& record,
   int refusals = 0;
   for (;;) {
     // A program that cannot start, or whose exit code cannot be had, lets
-    // the update run.
-    DWORD exitCode = RunHeldProgram(held, start, kProgramWait).value_or(0);
-    if (exitCode == kExitCodeUnreadable) exitCode = 0;
-    if (exitCode == 0) return true;
+    // the update run; any code but 0 (0xFFFFFFFF too) says "not yet".
+    if (RunHeldProgram(held, start, kProgramWait).value_or(0) == 0) return true;
     if (refusals == 0) report_(MSG_UPDATE_STATUS, record.id, STATUS_WAITING);
     ::Sleep(checkPauseMs_);
     refusals = (refusals + 1) % kRefusalsPerReport;
@@ -156,24 +154,25 @@ bool CUpdateApplication::RunCheckProgram(const CUpdateInfoRec& record,
 CUpdateApplication::SetupResult CUpdateApplication::RunSetupProgram(
     const CUpdateInfoRec& record, const std::wstring& setupProgram, bool& restart) {
   CHeldFile held(setupProgram);
-  if (!held.IsHeld() || VerifyFileTrust(setupProgram.c_str()) != 0) {
-    ReportNotTrusted(record, setupProgram);
-    return SetupResult::kNotTrusted;
-  }
-  if (programChecked_) programChecked_(setupProgram);
+  if (!MayRun(record, held)) return SetupResult::kNotTrusted;
 
   ProgramStart start;
   start.parameters = kSetupParameters;
   std::wstring setupLog;
   if (MakeSetupLogPath(UpdateIdText(record.id), setupLog)) start.parameters += L" /L " + Quoted(setupLog);
   start.show = SW_SHOWNORMAL;
-  const ScopedHandle process = StartHeldProgram(held, start);
+  DWORD startError = ERROR_SUCCESS;
+  const ScopedHandle process = StartHeldProgram(held, start, &startError);
   // Held until it has started; the setup may do with its files what it likes.
   held.Release();
-  if (!process) return SetupResult::kNotApplied;
+  if (!process) {
+    ReportSetupNotStarted(setupProgram, startError);
+    return SetupResult::kNotApplied;
+  }
 
   report_(MSG_UPDATE_STATUS, record.id, STATUS_SETUP_RUNNING);
-  const DWORD exitCode = WaitForProgramExit(process.Get(), kProgramWait);
+  // An exit code that cannot be had is no success; the log shows it as -1.
+  const DWORD exitCode = WaitForProgramExit(process.Get(), kProgramWait).value_or(0xFFFFFFFF);
   if (exitCode != 0 && exitCode != kSetupRestartRequired) {
     ReportSetupFailed(record.name, exitCode);
     return SetupResult::kNotApplied;
@@ -187,16 +186,31 @@ CUpdateApplication::SetupResult CUpdateApplication::RunSetupProgram(
   return SetupResult::kApplied;
 }
 
-void CUpdateApplication::ReportNotTrusted(const CUpdateInfoRec& record, const std::wstring& program) {
-  report_(MSG_UPDATE_STATUS, record.id, STATUS_NOT_TRUSTED);
-  ReportProgramNotTrusted(program);
+bool CUpdateApplication::MayRun(const CUpdateInfoRec& record, const CHeldFile& held) {
+  std::wstring place;
+  ObjectTrust trust;
+  if (held.IsHeld() && !IsProgramPlaceTrusted(held.GetPath(), place, trust)) {
+    report_(MSG_UPDATE_STATUS, record.id, STATUS_NOT_TRUSTED);
+    ReportProgramFolderNotTrusted(place, trust);
+    return false;
+  }
+  if (!held.IsHeld() || VerifyFileTrust(held.GetPath().c_str()) != 0) {
+    report_(MSG_UPDATE_STATUS, record.id, STATUS_NOT_TRUSTED);
+    ReportProgramNotTrusted(held.GetPath());
+    return false;
+  }
+  if (programChecked_) programChecked_(held.GetPath());
+  return true;
 }
 
 bool CUpdateApplication::MakeSetupLogPath(const std::wstring& updateIdText, std::wstring& path) const {
   if (commonAppDataFolder_.empty()) return false;
   const std::wstring folder =
       CombinePath(ClientDataFolderUnder(commonAppDataFolder_), kSetupLogsFolderName);
-  if (folder.size() >= kSetupLogPathChars || !CreateFolderTree(folder)) return false;
+  if (folder.size() >= kSetupLogPathChars ||
+      !CreateTrustedClientFolder(folder, ClientSecurity::kSystemFolder)) {
+    return false;
+  }
   const std::wstring logPath = CombinePath(folder, updateIdText + L".log");
   if (logPath.size() >= kSetupLogPathChars) return false;
   path = logPath;

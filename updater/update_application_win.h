@@ -8,7 +8,9 @@
 // The updater runs with the rights of the update service: a check or setup
 // program runs only from the file that passed its signature check, held
 // open against changes from before the check until it has started (the
-// check program through all its rounds).
+// check program through all its rounds), and only from a module folder that
+// no other account can change. Before each pass the client's folders are
+// taken back from any account that got hold of one.
 
 #include <windows.h>
 
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "core/distribution_table.h"
+#include "core/held_file_win.h"
 
 // A setup's exit code for "applied; a restart is needed to finish".
 inline constexpr DWORD kSetupRestartRequired = 3010;
@@ -59,7 +62,10 @@ class CUpdateApplication {
   enum class SetupResult { kNotTrusted, kNotApplied, kApplied };
   SetupResult RunSetupProgram(const CUpdateInfoRec& record, const std::wstring& setupProgram,
                               bool& restart);
-  void ReportNotTrusted(const CUpdateInfoRec& record, const std::wstring& program);
+  // Whether the held program may run: nobody else can change it or what
+  // lies beside it, and its signature is valid. Otherwise the monitor hears
+  // that it is not trusted and the error log says why.
+  bool MayRun(const CUpdateInfoRec& record, const CHeldFile& held);
 
   std::wstring commonAppDataFolder_;
   DWORD checkPauseMs_;

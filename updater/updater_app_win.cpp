@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/client_folders_win.h"
+#include "core/folders_win.h"
 #include "core/output_log_win.h"
 #include "core/program_shell_win.h"
 
@@ -40,6 +42,11 @@ int CSELKOUpdaterApp::Run() {
 
 int CSELKOUpdaterApp::InitInstance() {
   if (!CreateMainWindow()) return 0;
+  // The client's folders and the logs that users write, before anything is
+  // written there.
+  const std::wstring commonAppDataFolder = GetCommonAppDataFolder();
+  TakeOverClientFolders(commonAppDataFolder);
+  PrepareClientLogs(commonAppDataFolder);
   WriteStepLog(kStartStep);
   ::SetTimer(mainWindow_.GetSafeHwnd(), kPollTimerId, timings_.pollPeriodMs, nullptr);
   RunMessageLoop();

@@ -61,6 +61,22 @@ def _program_bytes(program, signer):
             return source.read()
 
 
+def unstartable_program_bytes(bin_dir, signer="nortavi"):
+    """module_program.exe made for a processor that this system does not
+    have (ARM), then signed: a program whose signature is valid but which
+    the system will not start."""
+    with open(os.path.join(_bin_dir(bin_dir), MODULE_PROGRAM_NAME), "rb") as source:
+        image = bytearray(source.read())
+    header = int.from_bytes(image[0x3C:0x40], "little")
+    assert image[header:header + 4] == b"PE\0\0"
+    image[header + 4:header + 6] = (0x01C4).to_bytes(2, "little")
+    with tempfile.TemporaryDirectory() as work:
+        patched = os.path.join(work, "arm.exe")
+        with open(patched, "wb") as out:
+            out.write(image)
+        return _program_bytes(patched, signer)
+
+
 def _exit_file(code):
     """One exit code, or a sequence of them, one per start in turn."""
     codes = code if isinstance(code, (list, tuple)) else [code]

@@ -60,6 +60,17 @@ TEST(PathText, SplitPath) {
   for (const auto& c : cases) EXPECT_EQ(SplitPath(c.path), c.components) << c.path;
 }
 
+TEST(PathText, FolderOfPathIsEverythingBeforeTheLastSeparator) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* folder;
+  } kCases[] = {
+      {L"C:\\a\\b.exe", L"C:\\a"}, {L"C:\\x", L"C:"},   {L"x", L""},
+      {L"C:\\a\\", L"C:\\a"},      {L"a/b", L"a"},        {L"", L""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
+}
+
 TEST(PathText, IsDriveRoot) {
   for (const wchar_t* root : {L"C:", L"C:\\", L"c:", L"c:\\", L"A:", L"z:\\"}) {
     EXPECT_TRUE(IsDriveRoot(root)) << root;

@@ -9,7 +9,8 @@ import time
 
 from client_logs import ERROR_LOG, UPDATE_LOG, log_texts, read_log
 from distribution_tables import table_entry
-from module_packages import module_program_files
+from module_packages import module_program_files, unstartable_program_bytes
+from shared_machine import folder_bytes, let_everyone_write, others_may_write, outside_folder
 from update_service import applied_update_key
 from updater_machine import CMD_NO_UPDATE, UPDATER, UPDATER_CLASS, UpdaterMachine, module_folder_name
 
@@ -219,3 +220,146 @@ def test_records_that_are_not_pending_are_never_tried(wine):
     assert machine.programs_started() == []
     for module_id in (0xa1, 0xb1, 0x1c01):
         assert os.path.isdir(machine.module_folder(module_id)), module_id
+
+
+def test_a_check_program_that_says_no_with_minus_one_is_asked_again(wine):
+    """-1 (0xFFFFFFFF) is a check program's "not yet" like any other code but
+    0; only an exit code that cannot be had lets the update run."""
+    machine = UpdaterMachine(wine, PRODUCTS)
+    machine.table(entry("productA", 0xa1, "修正1"))
+    machine.module(0xa1, module_program_files(wine.bin_dir, check_exit=[0xFFFFFFFF, 0]))
+    with machine.updater():
+        assert machine.apply() == [(WAITING, 0xa1, "修正1"), (RUNNING, 0xa1, "修正1"),
+                                   (APPLIED, 0xa1, "修正1")]
+    assert [name for name, _ in machine.programs_started()] == ["CHECK.EXE", "CHECK.EXE", "SETUP.EXE"]
+
+
+def test_a_setup_the_system_will_not_start_is_logged_with_the_systems_code(wine):
+    machine = UpdaterMachine(wine, PRODUCTS)
+    machine.table(entry("productA", 0xa1, "修正1"), entry("productA", 0xa2, "修正2"))
+    machine.module(0xa1, {"setup.exe": unstartable_program_bytes(wine.bin_dir)})
+    machine.module(0xa2, module_program_files(wine.bin_dir))
+    with machine.updater():
+        assert machine.apply() == [(RUNNING, 0xa2, "修正2"), (APPLIED, 0xa2, "修正2")]
+    assert errors(wine) == [f"{updates_folder(0xa1)}\\SETUP.EXEを開始できませんでした。(193)"]
+    assert not os.path.exists(machine.module_folder(0xa1))
+
+
+# -- what another account could have reached ----------------------------------
+
+
+def test_programs_that_another_account_may_change_are_not_run(wine):
+    """Programs of a module folder, or a program itself, that another account
+    may change: the monitor hears "not trusted", the error log names the
+    place and the account (not the signature line), and the folder stays."""
+    folder = updates_folder(0xa1)
+    cases = [  # (what another account may change, check program exit, as the log names it)
+        ("", 0, folder),
+        ("", None, folder),
+        ("setup.exe", None, folder + "\\SETUP.EXE"),
+    ]
+    for name, check_exit, logged in cases:
+        wine.reset()
+        machine = UpdaterMachine(wine, PRODUCTS)
+        machine.table(entry("productA", 0xa1, "修正1"))
+        machine.module(0xa1, module_program_files(wine.bin_dir, check_exit=check_exit))
+        let_everyone_write(wine, os.path.join(machine.module_folder(0xa1), name))
+        with machine.updater():
+            assert machine.apply() == [(NOT_TRUSTED, 0xa1, "修正1")], logged
+        assert errors(wine) == [
+            f"他のアカウントが変更できる場所のプログラムは実行しません。{logged} (書込み \\Everyone)"
+        ]
+        assert machine.programs_started() == []
+        assert os.path.isdir(machine.module_folder(0xa1))
+
+
+def test_folders_another_account_got_hold_of_are_taken_back_at_the_start(wine):
+    machine = UpdaterMachine(wine, PRODUCTS)
+    machine.table(entry("productA", 0xa1, "修正1"))
+    machine.module(0xa1, module_program_files(wine.bin_dir, check_exit=0))
+    with open(machine.client_path("VORNAClientSettings.ini"), "wb") as settings:
+        settings.write(b"[UPDATE]\r\nBALLOON=1\r\n")
+    let_everyone_write(wine, wine.client_data_dir)
+    let_everyone_write(wine, machine.updates)
+
+    with machine.updater():
+        pass
+    assert errors(wine) == [
+        f"アクセス権を設定し直しました。{CLIENT_DATA} (書込み \\Everyone)",
+        f"信頼できないため取り除きました。{CLIENT_DATA}\\updates (書込み \\Everyone)",
+    ]
+    # The data folder keeps what it holds; whatever was in "updates" is gone
+    # and comes again with the next download.
+    assert not others_may_write(wine.client_data_dir)
+    assert os.path.isfile(machine.client_path("VORNAClientSettings.ini"))
+    assert not os.path.exists(machine.updates)
+
+
+def test_temp_and_logs_that_lead_elsewhere_are_never_followed(wine):
+    """Under Wine a link made from the Linux side can be seen but neither
+    removed nor moved as a link (the system would act on what it leads to):
+    it is left as it is, with an error-log line, and nothing is written or
+    run through it."""
+    planted = {"info.txt": b"not the client's\r\n"}
+    elsewhere = outside_folder(wine, "elsewhere", planted)
+    machine = UpdaterMachine(wine, PRODUCTS)
+    for link in ("temp", "logs"):
+        os.symlink(elsewhere, machine.client_path(link))
+    machine.table(entry("productA", 0xa1, "修正1"))
+    machine.module(0xa1, module_program_files(wine.bin_dir, check_exit=0))
+
+    with machine.updater():
+        # No temp folder of its own: the pass ends before any program runs.
+        assert machine.apply() == []
+        assert machine.programs_started() == []
+        assert machine.step_log()[-1] == "Step 3"
+        # With only "logs" a link, the setup runs without a log of its own.
+        os.unlink(machine.client_path("temp"))
+        assert machine.apply() == [(RUNNING, 0xa1, "修正1"), (APPLIED, 0xa1, "修正1")]
+    assert machine.programs_started() == [
+        ("CHECK.EXE", f" /L \"{CLIENT_DATA}\\temp\\info.txt\""),
+        ("SETUP.EXE", f"\"{updates_folder(0xa1)}\\SETUP.EXE\" /S /N"),
+    ]
+    assert folder_bytes(elsewhere) == planted
+    not_taken = [f"信頼できない場所を修正できませんでした。{CLIENT_DATA}\\{link} (リンク) (4390)"
+                 for link in ("temp", "logs")]
+    assert errors(wine)[:2] == not_taken
+    assert set(errors(wine)) == set(not_taken)
+
+
+def test_the_updates_folder_is_taken_back_before_every_pass(wine):
+    machine = UpdaterMachine(wine, PRODUCTS)
+    machine.table(entry("productA", 0xa1, "修正1"))
+    machine.module(0xa1, module_program_files(wine.bin_dir))
+    with machine.updater():
+        let_everyone_write(wine, machine.updates)
+        assert machine.apply() == []
+    assert errors(wine) == [f"信頼できないため取り除きました。{CLIENT_DATA}\\updates (書込み \\Everyone)"]
+    assert machine.programs_started() == []
+    assert not os.path.exists(machine.updates)
+
+
+def test_the_logs_are_made_in_advance_and_one_that_leads_elsewhere_is_made_anew(wine):
+    victim = os.path.join(outside_folder(wine, "elsewhere", {"system.ini": b"[system]\r\n"}),
+                          "system.ini")
+    os.makedirs(wine.client_data_dir)
+    os.link(victim, os.path.join(wine.client_data_dir, "VORNAError.log"))
+    step_log = os.path.join(wine.client_data_dir, "VORNAStep.log")
+    with open(step_log, "wb") as out:
+        out.write(b"2026/01/01 00:00:00\tVORNAUpdater.exe\tStep 6\r\n")
+    let_everyone_write(wine, step_log)
+
+    machine = UpdaterMachine(wine, PRODUCTS)
+    with machine.updater():
+        pass
+    with open(victim, "rb") as untouched:
+        assert untouched.read() == b"[system]\r\n"
+    assert sorted(errors(wine)) == [
+        f"アクセス権を設定し直しました。{CLIENT_DATA}\\VORNAStep.log (書込み \\Everyone)",
+        f"信頼できないため取り除きました。{CLIENT_DATA}\\VORNAError.log (複数の名前)",
+    ]
+    # The step log kept its lines; the update log is there, empty.
+    assert machine.step_log() == ["Step 6", "Step 0"]
+    assert not others_may_write(step_log)
+    with open(machine.client_path("VORNAUpdate.log"), "rb") as update_log:
+        assert update_log.read() == b""
