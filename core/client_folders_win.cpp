@@ -208,8 +208,10 @@ bool CreateClientFolder(const std::wstring& path, ClientSecurity security) {
 }
 
 bool CreateTrustedClientFolder(const std::wstring& path, ClientSecurity security) {
-  return CreateClientFolder(path, security) &&
-         CheckObjectTrust(path, ObjectType::kFolder).IsTrusted();
+  if (!CreateClientFolder(path, security)) return false;
+  const ObjectTrust trust = CheckObjectTrust(path, ObjectType::kFolder);
+  if (!trust.IsTrusted()) ReportFolderNotTrusted(path, trust);
+  return trust.IsTrusted();
 }
 
 bool TakeOverClientFolders(const std::wstring& commonAppDataFolder) {
@@ -259,4 +261,9 @@ bool IsProgramPlaceTrusted(const std::wstring& program, std::wstring& place, Obj
     }
   }
   return true;
+}
+
+bool PreparePrivateFolder(const std::wstring& path) {
+  ReplaceUntrustedFolder(path);
+  return CreateTrustedClientFolder(path, ClientSecurity::kPrivateFolder);
 }

@@ -24,6 +24,7 @@ bool CreateClientFolder(const std::wstring& path,
 // CreateClientFolder, and true only when the folder is then one that no
 // other account owns or may change (and not a link or a file): a folder that
 // a program writes to or runs from with its own rights.
+// An existing folder that fails is left as it is, with an error-log line.
 bool CreateTrustedClientFolder(const std::wstring& path,
                                ClientSecurity security = ClientSecurity::kSharedFolder);
 
@@ -57,3 +58,11 @@ void PrepareClientLogs(const std::wstring& commonAppDataFolder);
 // so that nobody can put a library beside it or swap it. False, with place
 // and trust naming the first that is not.
 bool IsProgramPlaceTrusted(const std::wstring& program, std::wstring& place, ObjectTrust& trust);
+
+// A folder for the running program's own temporary files, which nobody but
+// its account, SYSTEM and the administrators may change: made when missing;
+// one that another account owns or may change, or a link or file in its
+// place, is removed with an error-log line (what another account could have
+// put inside is never used) and made anew. False when no such folder can be
+// had.
+bool PreparePrivateFolder(const std::wstring& path);

@@ -2,9 +2,11 @@
 
 #include "core/client_paths.h"
 #include "core/folders_win.h"
+#include "core/object_trust_win.h"
 #include "core/output_log_win.h"
 #include "core/path_text.h"
 #include "core/registry_win.h"
+#include "core/security_messages_win.h"
 #include "core/setting_argument.h"
 
 namespace {
@@ -17,10 +19,11 @@ constexpr int kMonitorSettingsStep = 1;
 // Tells which of the two gave the number.
 int ReadPolicyOrSettingsInt(const wchar_t* policyKey, const wchar_t* policyValue,
                             const wchar_t* section, const wchar_t* settingsKey, int defaultValue,
-                            bool& fromPolicy) {
+                            bool& fromPolicy,
+                            SettingsRefusal refusal = SettingsRefusal::kLogged) {
   int value = 0;
   fromPolicy = ReadPolicyDword(policyKey, HKEY_CURRENT_USER, policyValue, value) == ERROR_SUCCESS;
-  return fromPolicy ? value : ReadSettingsInt(defaultValue, section, settingsKey);
+  return fromPolicy ? value : ReadSettingsInt(defaultValue, section, settingsKey, refusal);
 }
 
 }  // namespace
@@ -49,16 +52,31 @@ std::wstring GetClientSettingsPath() {
   return path.size() < kPathChars ? path : std::wstring();
 }
 
-int ReadSettingsInt(int defaultValue, const wchar_t* section, const wchar_t* key) {
+bool MayReadSettingsFile(const std::wstring& path, SettingsRefusal refusal) {
+  const ObjectTrust file = CheckObjectTrust(path, ObjectType::kFile);
+  // No file: the readers give their defaults.
+  if (file.problem == TrustProblem::kMissing) return true;
+  const std::wstring folder = FolderOfPath(path);
+  const ObjectTrust folderTrust = CheckObjectTrust(folder, ObjectType::kFolder);
+  const bool folderTrusted = folderTrust.IsTrusted();
+  if (folderTrusted && file.IsTrusted()) return true;
+  if (refusal == SettingsRefusal::kLogged) {
+    ReportSettingsFileNotTrusted(folderTrusted ? path : folder, folderTrusted ? file : folderTrust);
+  }
+  return false;
+}
+
+int ReadSettingsInt(int defaultValue, const wchar_t* section, const wchar_t* key,
+                    SettingsRefusal refusal) {
   const std::wstring path = GetClientSettingsPath();
-  if (path.empty()) return defaultValue;
+  if (path.empty() || !MayReadSettingsFile(path, refusal)) return defaultValue;
   return static_cast<int>(::GetPrivateProfileIntW(section, key, defaultValue, path.c_str()));
 }
 
 DWORD ReadSettingsString(const wchar_t* section, const wchar_t* key, std::wstring& text) {
   text.clear();
   const std::wstring path = GetClientSettingsPath();
-  if (path.empty()) return 0;
+  if (path.empty() || !MayReadSettingsFile(path, SettingsRefusal::kLogged)) return 0;
   wchar_t buffer[kSettingsStringChars] = {};
   const DWORD length =
       ::GetPrivateProfileStringW(section, key, L"", buffer, kSettingsStringChars, path.c_str());
@@ -115,5 +133,6 @@ int ReadRebootBalloonSetting(const std::vector<std::wstring>& arguments) {
   if (FindBalloonArgument(arguments, balloon)) return balloon;
   bool fromPolicy = false;
   return ReadPolicyOrSettingsInt(kUpdatePolicyKey, kBalloonPolicyValue, kUpdateSection,
-                                 kBalloonSettingsKey, kDefaultBalloon, fromPolicy);
+                                 kBalloonSettingsKey, kDefaultBalloon, fromPolicy,
+                                 SettingsRefusal::kSilent);
 }

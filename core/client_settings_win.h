@@ -40,13 +40,25 @@ LONG ReadPolicyDword(const wchar_t* path, HKEY hive, const wchar_t* valueName, i
 // unknown or the path would be 260 characters or longer.
 std::wstring GetClientSettingsPath();
 
-// A number from the settings file: defaultValue when the file or key is
-// missing or the path is unusable, 0 when the text does not start with a
-// decimal number.
-int ReadSettingsInt(int defaultValue, const wchar_t* section, const wchar_t* key);
+// Whether a settings-file refusal gets an error-log line (the reboot
+// reminder writes no log).
+enum class SettingsRefusal { kLogged, kSilent };
 
-// A text from the settings file, cut to 99 characters; empty when missing.
-// Returns the number of characters read.
+// A settings file, or its folder, that another account than SYSTEM, the
+// administrators and the reading program's own account owns or may change
+// (or a link in its place) is not read: a program running as SYSTEM would
+// otherwise take its base folder from a user. The readers below then behave
+// as without a file, after an error-log line naming it.
+bool MayReadSettingsFile(const std::wstring& path, SettingsRefusal refusal);
+
+// A number from the settings file: defaultValue when the file or key is
+// missing, the path is unusable or the file may not be read, 0 when the text
+// does not start with a decimal number.
+int ReadSettingsInt(int defaultValue, const wchar_t* section, const wchar_t* key,
+                    SettingsRefusal refusal = SettingsRefusal::kLogged);
+
+// A text from the settings file, cut to 99 characters; empty when missing or
+// when the file may not be read. Returns the number of characters read.
 DWORD ReadSettingsString(const wchar_t* section, const wchar_t* key, std::wstring& text);
 
 // The folder downloader's base folder (arguments after the program name),

@@ -23,6 +23,11 @@ void ReportNotTakenOver(const std::wstring& path, const ObjectTrust& trust, unsi
                 DescribeTrustProblem(trust).c_str(), error);
 }
 
+void ReportFolderNotTrusted(const std::wstring& path, const ObjectTrust& trust) {
+  WriteErrorLog(L"他のアカウントが変更できるフォルダは使用しません。%s (%s)", path.c_str(),
+                DescribeTrustProblem(trust).c_str());
+}
+
 void ReportProgramFolderNotTrusted(const std::wstring& path, const ObjectTrust& trust) {
   WriteErrorLog(L"他のアカウントが変更できる場所のプログラムは実行しません。%s (%s)", path.c_str(),
                 DescribeTrustProblem(trust).c_str());

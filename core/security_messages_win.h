@@ -19,6 +19,9 @@ void ReportMovedAway(const std::wstring& path, const std::wstring& movedTo,
 // A folder or file that could not be made safe; error is the system's code.
 void ReportNotTakenOver(const std::wstring& path, const ObjectTrust& trust, unsigned long error);
 
+// A folder that is not written to because another account could change it.
+void ReportFolderNotTrusted(const std::wstring& path, const ObjectTrust& trust);
+
 // A program that is not started because another account could change its
 // folder (or the program itself).
 void ReportProgramFolderNotTrusted(const std::wstring& path, const ObjectTrust& trust);

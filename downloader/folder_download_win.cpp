@@ -1,5 +1,6 @@
 #include "downloader/folder_download_win.h"
 
+#include "core/client_folders_win.h"
 #include "core/client_paths.h"
 #include "core/client_settings_win.h"
 #include "core/distribution_table.h"
@@ -72,7 +73,7 @@ bool RunFolderDownload(const std::vector<std::wstring>& arguments, HWND noticeOw
 
   WriteStepLog(kUpdatesFolderStep);
   const std::wstring updatesFolder = UpdatesFolderUnder(commonAppDataFolder);
-  if (!CreateFolderTree(updatesFolder)) return false;
+  if (!CreateTrustedClientFolder(updatesFolder)) return false;
 
   WriteStepLog(kTableCopyStep);
   WriteStepLogFormat(kTableCopyStep, L"DESTFOLDER = %s", updatesFolder.c_str());

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/client_folders_win.h"
 #include "core/file_replace_win.h"
 #include "core/folders_win.h"
 #include "core/output_log_win.h"
@@ -48,7 +49,7 @@ bool CopyModuleFolder(const CUpdateInfoRec& record, const std::wstring& baseFold
   }
 
   const std::wstring target = CombinePath(updatesFolder, folderName);
-  if (!CreateFolderTree(target)) return false;
+  if (!CreateTrustedClientFolder(target)) return false;
   WriteStepLogFormat(kModuleCopyStep, L"Copy %s -> %s", source.c_str(), target.c_str());
   do {
     if (!IsFolderEntry(entry)) CopyModuleFile(record, source, target, entry.cFileName);

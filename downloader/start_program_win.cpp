@@ -1,5 +1,6 @@
 #include "downloader/start_program_win.h"
 
+#include "core/client_folders_win.h"
 #include "core/client_paths.h"
 #include "core/file_not_trusted_dialog_win.h"
 #include "core/folders_win.h"
@@ -8,6 +9,7 @@
 #include "core/path_text.h"
 #include "core/program_runner_win.h"
 #include "core/scoped_handle_win.h"
+#include "core/security_messages_win.h"
 #include "core/signature_check_win.h"
 #include "downloader/downloader_ids.h"
 #include "downloader/messages_win.h"
@@ -24,8 +26,15 @@ int RunStartProgram(const std::wstring& moduleName, const std::wstring& moduleFo
   if (startProgram.size() >= MAX_PATH || !FileExists(startProgram)) return 0;
 
   // Held from before the check until the program has started, so that the
-  // file that runs is the file that was checked.
+  // file that runs is the file that was checked; and run only where no
+  // other account can put a library beside it.
   CHeldFile held(startProgram);
+  std::wstring place;
+  ObjectTrust trust;
+  if (held.IsHeld() && !IsProgramPlaceTrusted(startProgram, place, trust)) {
+    ReportProgramFolderNotTrusted(place, trust);
+    return kStartProgramNotTrusted;
+  }
   if (!held.IsHeld() || VerifyFileTrust(startProgram.c_str()) != 0) {
     held.Release();
     CFileNotTrustedDlg notice(IDD_FILE_NOT_TRUSTED, ModuleNotTrustedNotice(moduleName));

@@ -15,6 +15,7 @@ constexpr int kStartProgramNotTrusted = 11;
 // could not be started. A start program that is not trusted is not run: the
 // untrusted-file notice names the module (owned by noticeOwner) and, once
 // the user has closed it, an error-log line names the file; the result is
-// kStartProgramNotTrusted.
+// kStartProgramNotTrusted. So it is, without a notice, when another account
+// could change the program or its folders (an error-log line names which).
 int RunStartProgram(const std::wstring& moduleName, const std::wstring& moduleFolder,
                     HWND noticeOwner);

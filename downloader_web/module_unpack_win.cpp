@@ -1,16 +1,34 @@
 #include "downloader_web/module_unpack_win.h"
 
+#include "core/client_folders_win.h"
 #include "core/client_paths.h"
 #include "core/folders_win.h"
 #include "core/held_file_win.h"
 #include "core/path_text.h"
 #include "core/program_runner_win.h"
+#include "core/security_messages_win.h"
 #include "core/signature_check_win.h"
 #include "downloader_web/downloader_web_ids.h"
 #include "downloader_web/messages_win.h"
 
+namespace {
+
+// Whether nobody but this program's account, SYSTEM and the administrators
+// can change the program or put a library beside it; if not, the error log
+// says where and why.
+bool IsPlaceTrusted(const std::wstring& program) {
+  std::wstring place;
+  ObjectTrust trust;
+  if (IsProgramPlaceTrusted(program, place, trust)) return true;
+  ReportProgramFolderNotTrusted(place, trust);
+  return false;
+}
+
+}  // namespace
+
 DWORD UnpackModulePackage(const CHeldFile& package, const std::wstring& moduleFolder,
                           const std::wstring& updatesFolder) {
+  if (!IsPlaceTrusted(package.GetPath())) return ERROR_ACCESS_DENIED;
   ProgramStart start;
   start.parameters = L"/C /T:\"" + moduleFolder + L"\"";
   start.directory = updatesFolder;
@@ -26,6 +44,7 @@ int RunStartProgram(const wchar_t* moduleName, const wchar_t* moduleFolder, CRun
   // Held from before the check until the program has ended, so that the
   // file that runs is the file that was checked.
   const CHeldFile held(startProgram);
+  if (held.IsHeld() && !IsPlaceTrusted(startProgram)) return kStartProgramNotTrusted;
   if (!held.IsHeld() || VerifyFileTrust(startProgram.c_str()) != 0) {
     frame.ShowModuleNotTrusted(moduleName ? moduleName : L"");
     ReportDownloadError(startProgram.c_str(), DL_OK, IDS_START_PROGRAM_NOT_TRUSTED);

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <exception>
 
+#include "core/client_folders_win.h"
 #include "core/client_paths.h"
 #include "core/distribution_table.h"
 #include "core/folders_win.h"
@@ -78,7 +79,7 @@ class CRun {
   void PrepareUpdatesFolder(const std::wstring& common) {
     updatesFolder_ = UpdatesFolderUnder(common);
     if (updatesFolder_.empty() || updatesFolder_.size() > kMaxPathChars ||
-        !CreateFolderTree(updatesFolder_)) {
+        !CreateTrustedClientFolder(updatesFolder_)) {
       ReportDownloadError(L"", DL_OK, IDS_UPDATES_FOLDER_FAILED);
       throw CRunAborted();
     }
@@ -131,7 +132,7 @@ class CRun {
     }
 
     // Only the package that was checked, and is still held, is started.
-    if (!heldPackage || !heldPackage->IsHeld() || !CreateFolderTree(moduleFolder)) {
+    if (!heldPackage || !heldPackage->IsHeld() || !CreateTrustedClientFolder(moduleFolder)) {
       heldPackage.reset();
       ::DeleteFileW(package.c_str());
       ReportDownloadError(module.name, DL_OK, IDS_MODULE_UNPACK_FAILED);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/client_folders_win.h"
 #include "core/file_exception.h"
 #include "core/folders_win.h"
 #include "core/held_file_win.h"
@@ -34,9 +35,10 @@ std::wstring CombineWithinMaxPath(std::wstring folder, const std::wstring& name)
   return path;
 }
 
+// A folder of this program's own: nobody else may put or swap a document
+// in it between its check and its use.
 void EnsureFolder(const std::wstring& path) {
-  if (FolderExists(path)) return;
-  if (!::CreateDirectoryW(path.c_str(), nullptr) && !FolderExists(path)) {
+  if (!PreparePrivateFolder(path)) {
     throw CFileException(CFileException::genericException, static_cast<long>(::GetLastError()),
                          path);
   }

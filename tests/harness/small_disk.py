@@ -14,12 +14,26 @@ import subprocess
 @contextlib.contextmanager
 def small_disk(folder, size_bytes):
     """folder (a Linux path, created when missing) holds at most size_bytes
-    for the body; what was in it before is hidden meanwhile, and what the
+    for the body, and lets others read it, as a folder of the client does
+    (a disk that everyone may write is a folder the client does not trust); what was in it before is hidden meanwhile, and what the
     body wrote there is gone afterwards."""
     os.makedirs(folder, exist_ok=True)
-    subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size_bytes}", "tmpfs", folder],
+    subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size_bytes},mode=0755", "tmpfs", folder],
                    check=True, stdin=subprocess.DEVNULL)
     try:
         yield folder
     finally:
         subprocess.run(["umount", "--lazy", folder], check=True, stdin=subprocess.DEVNULL)
+
+
+@contextlib.contextmanager
+def small_client_disk(wine, size_bytes):
+    """The client's data folder on a small disk of its own. Wine shows a
+    folder that is a mount point as a link (a reparse point), and the client
+    trusts no link among its folders: the disk is mounted over the common
+    application data folder, above them, and holds an empty client data
+    folder."""
+    with small_disk(os.path.dirname(os.path.dirname(os.path.dirname(wine.client_data_dir))),
+                    size_bytes) as common:
+        os.makedirs(wine.client_data_dir)
+        yield common

@@ -5,7 +5,7 @@ import contextlib
 import os
 import re
 
-from small_disk import small_disk
+from small_disk import small_client_disk
 
 TIMESTAMP = rb"\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}"
 
@@ -61,7 +61,7 @@ def test_a_full_disk_costs_the_new_line_never_the_old_ones(wine):
                    for n in range(80))
     old += b"x" * (4096 - len(old) - 2) + b"\r\n"
     assert len(old) == 4096
-    with small_disk(wine.client_data_dir, 16 * 1024):
+    with small_client_disk(wine, 16 * 1024):
         log = os.path.join(wine.client_data_dir, "VORNAError.log")
         with open(log, "wb") as out:
             out.write(old)

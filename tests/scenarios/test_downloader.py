@@ -15,7 +15,7 @@ from downloaders_lock import downloaders_lock_held, snapshot
 from installed_targets import install_target_v1234
 from module_packages import module_program_files, read_module_program_log, write_files
 from notices import close_notice, wait_for_notice
-from small_disk import small_disk
+from small_disk import small_client_disk
 from update_service import KEY_ROOT, product_registry
 
 PROGRAM = "VORNADownloader.exe"
@@ -303,7 +303,7 @@ def test_a_copy_that_the_full_disk_cuts_short_leaves_no_file_under_its_name(wine
                          modules={0xd1: files})
     try:
         # Room for the table and the small file, not for the large one.
-        with small_disk(machine.updates, 128 * 1024):
+        with small_client_disk(wine, 128 * 1024):
             assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
             # The updater finds the whole file or none: nothing half-copied
             # under its name, and no temporary copy left behind.

@@ -323,8 +323,10 @@ def test_temp_and_logs_that_lead_elsewhere_are_never_followed(wine):
     assert folder_bytes(elsewhere) == planted
     not_taken = [f"信頼できない場所を修正できませんでした。{CLIENT_DATA}\\{link} (リンク) (4390)"
                  for link in ("temp", "logs")]
+    not_used = [f"他のアカウントが変更できるフォルダは使用しません。{CLIENT_DATA}\\{link} (リンク)"
+                for link in ("temp", "logs")]
     assert errors(wine)[:2] == not_taken
-    assert set(errors(wine)) == set(not_taken)
+    assert set(errors(wine)) == set(not_taken + not_used)
 
 
 def test_the_updates_folder_is_taken_back_before_every_pass(wine):

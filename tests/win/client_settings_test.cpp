@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "core/client_paths.h"
+#include "core/code_page_win.h"
 #include "core/folders_win.h"
 #include "core/output_log_win.h"
 #include "core/path_text.h"
 #include "core/scoped_handle_win.h"
+#include "tests/win/helpers/everyone_may_write.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 
@@ -223,6 +225,42 @@ TEST_F(ClientSettingsTest, RebootReminderBalloonTakesArgumentPolicyFileWithoutLo
 
     EXPECT_EQ(ReadRebootBalloonSetting(c.arguments), c.expected);
     EXPECT_FALSE(FileExists(CombinePath(GetClientDataFolder(), kStepLogFileName)));
+  }
+}
+
+// A settings file that another account may change, or one in a folder that
+// another account may change, is not read: what a program running as SYSTEM
+// takes from it (the folder downloader's base folder) would come from a
+// user. The reboot reminder, which writes no log, just takes its default.
+TEST_F(ClientSettingsTest, ASettingsFileAnotherAccountMayChangeIsNotRead) {
+  const std::wstring settings = CombinePath(GetClientDataFolder(), kClientSettingsFileName);
+  const struct {
+    const char* what;
+    std::wstring changeable;
+  } cases[] = {
+      {"the file", settings},
+      {"its folder", GetClientDataFolder()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    WriteSettings("[DOWNLOAD]\r\nACTION=0\r\nBASEFOLDER=\\\\attacker\\share\r\n[UPDATE]\r\nBALLOON=1\r\n");
+    ASSERT_TRUE(LetEveryoneWrite(c.changeable));
+
+    EXPECT_EQ(ReadRebootBalloonSetting({}), kDefaultBalloon);
+    EXPECT_FALSE(FileExists(CombinePath(GetClientDataFolder(), kErrorLogFileName)));
+    EXPECT_EQ(ReadActionSetting(), kDefaultAction);
+    std::wstring folder;
+    EXPECT_FALSE(ReadBaseFolderSetting({}, folder));
+    const std::vector<std::string> errors = LogMessages(kErrorLogFileName);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], WideToCodePage(kJapaneseCodePage,
+                                        L"アップデートモジュールの取得先フォルダを指定してください。"));
+    const std::string expected = WideToCodePage(
+        kJapaneseCodePage, L"他のアカウントが変更できる設定ファイルは使用しません。" + c.changeable +
+                               L" (書込み \\Everyone)");
+    EXPECT_EQ(errors[1], expected);
+    EXPECT_EQ(errors[2], expected);
   }
 }
 

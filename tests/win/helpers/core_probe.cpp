@@ -40,8 +40,6 @@
 //       a user who owns it could (with the security API); exit 1 on failure
 
 #include <windows.h>
-#include <aclapi.h>
-#include <sddl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +52,7 @@
 #include "core/version_text.h"
 #include "core/scoped_handle_win.h"
 #include "core/signature_check_win.h"
+#include "tests/win/helpers/everyone_may_write.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {
@@ -143,24 +142,6 @@ int PrintSystemMessage(DWORD code) {
   return 0;
 }
 
-int LetEveryoneWrite(const wchar_t* path) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;FA;;;WD)", SDDL_REVISION_1,
-                                                              &descriptor, nullptr)) {
-    return 1;
-  }
-  const ScopedLocalMemory owner(descriptor);
-  BOOL present = FALSE;
-  BOOL defaulted = FALSE;
-  PACL list = nullptr;
-  ::GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted);
-  return ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path), SE_FILE_OBJECT,
-                                 DACL_SECURITY_INFORMATION, nullptr, nullptr, list,
-                                 nullptr) == ERROR_SUCCESS
-             ? 0
-             : 1;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -186,7 +167,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"reg-read" && argc == 5) return ReadRegistryValue(argv[2], argv[3], argv[4]);
   if (command == L"read-table" && argc == 3) return ReadTable(argv[2]);
-  if (command == L"let-everyone-write" && argc == 3) return LetEveryoneWrite(argv[2]);
+  if (command == L"let-everyone-write" && argc == 3) return LetEveryoneWrite(argv[2]) ? 0 : 1;
   if (command == L"system-message" && argc == 3) {
     return PrintSystemMessage(static_cast<DWORD>(_wtoi(argv[2])));
   }
