@@ -8,6 +8,8 @@ import shutil
 import struct
 
 import pki
+from client_logs import ERROR_LOG, log_texts
+from shared_machine import let_everyone_write, others_may_write
 from update_server import UpdateServer, basic_credentials
 
 HOST = "li-update.example"
@@ -241,6 +243,35 @@ def test_a_publisher_signed_cabinet_gives_its_document(wine):
         probe = fetch(wine, f"{BASE}/li_updateinfokey.cab")
         assert probe.status == DL_UNKNOWN_ERROR, probe.lines
         assert not os.path.exists(os.path.join(cache, "li_updateinfokey.tbl"))
+    finally:
+        server.stop()
+
+
+def test_a_cache_folder_another_account_may_change_is_never_used(wine):
+    """The document cache has a fixed name in the temporary folder, where a
+    user may create folders: one that another account made first, or may
+    change, is removed with what it holds before a document is unpacked."""
+    server = serve(wine, "planted_cache")
+    try:
+        cabinet = make_signed_cabinet(server.root, "good.cab",
+                                      {"li_updateinfokey.tbl": DOCUMENT}, "nortavi")
+        server.put_file(HOST, "/download/nvupdate/li_updateinfokey.cab", cabinet)
+        cache = fetch(wine, f"{BASE}/li_updateinfokey.cab").cache
+        guid_folder = os.path.dirname(linux_path(wine, cache))
+        shutil.rmtree(guid_folder)
+        planted = os.path.join(linux_path(wine, cache), "li_updateinfokey.tbl")
+        os.makedirs(os.path.dirname(planted))
+        with open(planted, "wb") as out:
+            out.write(DOCUMENT.replace(b"UpdateInfoKeys", b"PlantedKeyList"))
+        let_everyone_write(wine, guid_folder)
+
+        probe = fetch(wine, f"{BASE}/li_updateinfokey.cab")
+        assert (probe.status, probe.elements) == (DL_OK, ["UpdateInfoKeys"]), probe.lines
+        assert not others_may_write(guid_folder)
+        assert sorted(os.listdir(linux_path(wine, cache))) == ["li_updateinfokey.cab",
+                                                              "li_updateinfokey.tbl"]
+        assert log_texts(wine, ERROR_LOG, "") == [
+            f"信頼できないため取り除きました。{cache[:-len(chr(92) + 'infos')]} (書込み \\Everyone)"]
     finally:
         server.stop()
 

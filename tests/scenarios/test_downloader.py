@@ -15,6 +15,7 @@ from downloaders_lock import downloaders_lock_held, snapshot
 from installed_targets import install_target_v1234
 from module_packages import module_program_files, read_module_program_log, write_files
 from notices import close_notice, wait_for_notice
+from shared_machine import let_everyone_write
 from small_disk import small_client_disk
 from update_service import KEY_ROOT, product_registry
 
@@ -442,5 +443,22 @@ def test_while_the_web_downloader_runs_the_folder_downloader_waits_3_s_and_ends_
             assert exit_code == 0
             assert waited >= 2.9, f"gave up after {waited:.1f} s"
             assert snapshot(os.path.join(wine.drive_c, "ProgramData")) == before
+    finally:
+        machine.clean_up()
+
+
+def test_an_updates_folder_another_account_may_change_is_not_used(wine):
+    """What the downloader copies there, the updater runs as SYSTEM: a folder
+    that another account may change gets nothing."""
+    machine = Machine(wine)
+    machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
+                         modules={0xd1: {"setup.exe": b"setup"}})
+    try:
+        os.makedirs(machine.updates)
+        let_everyone_write(wine, machine.updates)
+        assert machine.run(f"/basefolder={DISTRIBUTION}") == 0
+        assert os.listdir(machine.updates) == []
+        assert machine.error_log() == [
+            f"他のアカウントが変更できるフォルダは使用しません。{UPDATES} (書込み \\Everyone)"]
     finally:
         machine.clean_up()

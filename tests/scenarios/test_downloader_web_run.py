@@ -12,6 +12,7 @@ from distribution_tables import table_bytes, table_entry, target_line
 from installed_targets import install_target_v1234
 from module_packages import make_module_package, module_program_files, read_module_program_log
 from notices import close_notice, wait_for_notice
+from shared_machine import let_everyone_write
 from update_service import UpdateService, module, product_registry
 from wine import CLIENT_DATA_RELATIVE
 
@@ -289,3 +290,21 @@ def test_untrusted_packages_and_start_programs_are_refused_with_a_notice(wine):
         f"ダウンロードしたファイル：{UPDATES}\\e1.exe",
         f"アップデートファイルの署名が不正です。{UPDATES}\\00000000000000e2\\START.EXE",
     ], logged
+
+
+def test_an_updates_folder_another_account_may_change_is_not_used(wine):
+    """What the downloader writes there, the updater runs as SYSTEM: a folder
+    that another account may change gets nothing, and the run ends."""
+    description = {"keys": [NO_COMMON_MODULES, {"key": "productA", "modules": [
+        module("normal", "修正1", "a1", "2009.01.01 00:00")]}]}
+    run = Run(wine, "changeable_updates", description, {"productA": ("製品A", [])})
+    run.package("a1", module_program_files(wine.bin_dir))
+    let_everyone_write(wine, run.updates)
+
+    assert run.run() == 0
+    assert os.listdir(run.updates) == []
+    assert run.packages_requested() == []
+    assert run.error_log() == [
+        f"他のアカウントが変更できるフォルダは使用しません。{UPDATES} (書込み \\Everyone)",
+        "アップデートモジュールのダウンロード先フォルダが作成できませんでした。",
+    ]
