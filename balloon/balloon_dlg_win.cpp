@@ -226,6 +226,13 @@ void CVORNABalloonDlg::PreInitDialog() {
     const LONG_PTR type = StaticType(child);
     if (IsTextType(type) || type == SS_ICON || IsFrameType(type)) ::ShowWindow(child, SW_HIDE);
   }
+  // The title line holds the composed title in place of the template's, as
+  // every other static holds what is drawn for it.
+  if (ShowsModuleName(kind_)) {
+    if (const HWND title = ::GetDlgItem(window, IDC_BALLOON_TITLE)) {
+      ::SetWindowTextW(title, title_.c_str());
+    }
+  }
 
   MakeRoundedRegion();
 
@@ -350,10 +357,8 @@ void CVORNABalloonDlg::DrawStaticText(HDC dc, HWND control, const RECT& rect) {
   const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
   if (!IsTextType(style & SS_TYPEMASK)) return;
   const int id = ::GetDlgCtrlID(control);
-  const bool isTitle = id == IDC_BALLOON_TITLE &&
-                       (kind_ == BalloonKind::CannotRun || kind_ == BalloonKind::Started ||
-                        kind_ == BalloonKind::StartedWithNote);
-  const std::wstring text = isTitle ? title_ : WindowText(control);
+  const bool isTitle = id == IDC_BALLOON_TITLE && ShowsModuleName(kind_);
+  const std::wstring text = WindowText(control);
 
   UINT flags = 0;
   if (id == IDC_BALLOON_HEADLINE) {

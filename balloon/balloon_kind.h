@@ -11,3 +11,9 @@ enum class BalloonKind {
 };
 
 inline constexpr int kBalloonKindCount = 5;
+
+// The kinds about one update module, which show its name.
+inline constexpr bool ShowsModuleName(BalloonKind kind) {
+  return kind == BalloonKind::CannotRun || kind == BalloonKind::Started ||
+         kind == BalloonKind::StartedWithNote;
+}
