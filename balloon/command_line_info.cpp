@@ -22,11 +22,9 @@ bool IsFlag(std::wstring_view argument) {
 }  // namespace
 
 void VORNACommandLineInfo::ParseParam(std::wstring_view param, bool flag) {
+  nameFollows = false;
   if (!flag) {
-    const bool takesText =
-        !quit && (kind == BalloonKind::Started || kind == BalloonKind::StartedWithNote ||
-                  kind == BalloonKind::CannotRun);
-    if (takesText) text = param;
+    if (!quit && ShowsModuleName(kind)) text = param;
     return;
   }
   static constexpr struct {
@@ -41,6 +39,7 @@ void VORNACommandLineInfo::ParseParam(std::wstring_view param, bool flag) {
     if (IsOption(param, choice.name)) {
       quit = false;
       kind = choice.kind;
+      nameFollows = ShowsModuleName(choice.kind);
       return;
     }
   }
@@ -64,7 +63,7 @@ BalloonRequest ParseBalloonCommandLine(const std::vector<std::wstring>& argument
 
   VORNACommandLineInfo info;
   for (const std::wstring& argument : arguments) {
-    const bool flag = IsFlag(argument);
+    const bool flag = !info.nameFollows && IsFlag(argument);
     info.ParseParam(flag ? std::wstring_view(argument).substr(1) : std::wstring_view(argument),
                     flag);
   }

@@ -12,6 +12,8 @@
 //   /fnt NAME         (first argument) the untrusted-file notice instead
 //
 // Options start with "/" or "-" and are compared without regard to case.
+// The argument right after "/i", "/l" or "/a" is the name whatever it looks
+// like: a name such as "/r" or "-q" names an update and chooses nothing.
 
 #include <string>
 #include <string_view>
@@ -28,6 +30,8 @@ class VORNACommandLineInfo {
   // longer holds. Unknown options are ignored.
   void ParseParam(std::wstring_view param, bool flag);
 
+  // The last argument chose a kind with a name: the next one is the name.
+  bool nameFollows = false;
   // Quit, or the kind of balloon to show (Started unless an option chose).
   bool quit = false;
   BalloonKind kind = BalloonKind::Started;

@@ -98,6 +98,25 @@ def look(wine, wait_ms=WAIT_MS):
     return window
 
 
+def title(wine, wait_ms=WAIT_MS):
+    """The title line of the balloon window on the screen once it has faded
+    in (waits for it): the module's name and its verb, as drawn; None for a
+    kind without one."""
+    result = probe(wine, "balloon-title", wait_ms)
+    assert result.exit_code in (0, 2), ("no balloon on the screen", result)
+    return result.stdout[:-1] if result.exit_code == 0 else None
+
+
+def wait_for_title(wine, text, timeout=60):
+    """Waits until a balloon window with that title line is on the screen."""
+    deadline = time.monotonic() + timeout
+    seen = title(wine)
+    while seen != text:
+        assert time.monotonic() < deadline, (text, seen)
+        time.sleep(0.1)
+        seen = title(wine)
+
+
 def is_gone(wine, wait_ms=WAIT_MS):
     """True when no balloon program's frame is left within the wait."""
     return probe(wine, "balloon-gone", wait_ms).exit_code == 0

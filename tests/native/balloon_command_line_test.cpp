@@ -49,7 +49,7 @@ TEST(BalloonCommandLine, ChoicesTextAndSwitches) {
       {L"/a x /c", S, BalloonKind::Completed, L"x", false, false},
       {L"/c /a", S, BalloonKind::CannotRun, L"", false, false},
       {L"/q /l", S, BalloonKind::StartedWithNote, L"", false, false},
-      {L"/l /q", Action::Quit, BalloonKind::StartedWithNote, L"", false, false},
+      {L"/l x /q", Action::Quit, BalloonKind::StartedWithNote, L"x", false, false},
       // Text before any option, replaced by a later one while the choice
       // takes text, kept but no longer replaced after "r", "c" or "q".
       {L"first /a second", S, BalloonKind::CannotRun, L"second", false, false},
@@ -61,7 +61,19 @@ TEST(BalloonCommandLine, ChoicesTextAndSwitches) {
       {L"/r /to /xp", S, BalloonKind::RestartNeeded, L"", false, true},
       {L"/r /xp /to", S, BalloonKind::RestartNeeded, L"", true, false},
       // Only the two letters: a longer or shorter option is unknown.
-      {L"/tox /x /a /ab", S, BalloonKind::CannotRun, L"", false, false},
+      {L"/tox /x /ab /a", S, BalloonKind::CannotRun, L"", false, false},
+      // The argument right after "/i", "/l" or "/a" is the name, whatever it
+      // looks like; the one after it is an option again.
+      {L"/a \"/r\"", S, BalloonKind::CannotRun, L"/r", false, false},
+      {L"/l -q", S, BalloonKind::StartedWithNote, L"-q", false, false},
+      {L"/i /c", S, BalloonKind::Started, L"/c", false, false},
+      {L"-A -L", S, BalloonKind::CannotRun, L"-L", false, false},
+      {L"/a /to", S, BalloonKind::CannotRun, L"/to", false, false},
+      {L"/l /XP", S, BalloonKind::StartedWithNote, L"/XP", false, false},
+      {L"/i /fnt", S, BalloonKind::Started, L"/fnt", false, false},
+      {L"/a /r /to", S, BalloonKind::CannotRun, L"/r", true, false},
+      {L"/a /q /r", S, BalloonKind::RestartNeeded, L"/q", false, false},
+      {L"/r /a", S, BalloonKind::CannotRun, L"", false, false},
       // Quotation marks and backslashes as the platform's quoting escapes them.
       {L"/a \"C:\\\\dir\\\\\"", S, BalloonKind::CannotRun, L"C:\\\\dir\\", false, false},
       {L"/l \"say \\\"hi\\\"\"", S, BalloonKind::StartedWithNote, L"say \"hi\"", false, false},
@@ -95,8 +107,8 @@ TEST(BalloonCommandLine, TheNoticeFormTakesTheSecondArgumentAndNothingElse) {
     EXPECT_EQ(request.text, c.name) << c.line;
   }
   // Only as the first argument.
-  EXPECT_EQ(Parse(L"/a /fnt name").action, Action::Show);
-  EXPECT_EQ(Parse(L"/a /fnt name").text, L"name");
+  EXPECT_EQ(Parse(L"/c /fnt name").action, Action::Show);
+  EXPECT_EQ(Parse(L"/c /fnt name").kind, BalloonKind::Completed);
 }
 
 }  // namespace

@@ -47,6 +47,11 @@
 //         alpha N                        its layered window opacity
 //         child ID LEFT TOP RIGHT BOTTOM every child window (screen pixels)
 //       exit 1 when none appeared
+//   window_probe balloon-title WAIT_MS
+//       waits as balloon-show does and prints the text of the window's title
+//       line (control 1002: the module's name and its verb, as drawn; it
+//       may hold a line break); exit 1 when no balloon appeared, 2 when it
+//       has no title line
 //   window_probe balloon-gone WAIT_MS
 //       exit 0 when no balloon frame is left within WAIT_MS, else 1
 //   window_probe balloon-keys WAIT_MS
@@ -325,6 +330,18 @@ int BalloonShow(DWORD waitMs) {
   return 0;
 }
 
+// The title line of the balloon windows that show a module's name.
+constexpr int kBalloonTitleId = 1002;
+
+int BalloonTitle(DWORD waitMs) {
+  const HWND window = WaitForBalloon(waitMs);
+  if (window == nullptr) return 1;
+  const HWND title = ::GetDlgItem(window, kBalloonTitleId);
+  if (title == nullptr) return 2;
+  PrintUtf8Line(WindowText(title));
+  return 0;
+}
+
 int BalloonGone(DWORD waitMs) {
   const ULONGLONG deadline = ::GetTickCount64() + waitMs;
   for (;;) {
@@ -444,6 +461,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"record" && argc >= 3) return Record(argv[2], argc - 3, argv + 3);
   if (command == L"balloon-show" && argc == 3) return BalloonShow(Milliseconds(argv[2]));
+  if (command == L"balloon-title" && argc == 3) return BalloonTitle(Milliseconds(argv[2]));
   if (command == L"balloon-gone" && argc == 3) return BalloonGone(Milliseconds(argv[2]));
   if (command == L"balloon-watch" && argc == 3) return BalloonWatch(Milliseconds(argv[2]));
   if (command == L"balloon-keys" && argc == 3) return BalloonKeys(Milliseconds(argv[2]));
