@@ -17,6 +17,8 @@ constexpr DWORD kReportReadBytes = kUpdaterReportBytes + 8;
 // may identify but never act as (the updater runs with the service's
 // rights, the server as the user).
 constexpr DWORD kClientFlags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
+// The updater's own transfers are overlapped, so that each has a limit.
+constexpr DWORD kUpdaterClientFlags = kClientFlags | FILE_FLAG_OVERLAPPED;
 
 struct CWatchdog {
   HANDLE released = nullptr;  // the monitor's manual-reset event
@@ -73,6 +75,41 @@ class CEveryoneMayConnect {
   SECURITY_DESCRIPTOR descriptor_ = {};
   SECURITY_ATTRIBUTES attributes_ = {};
 };
+
+// Waits for the overlapped operation on handle to end, however it ends:
+// the buffer and the OVERLAPPED must outlive it. True when it succeeded.
+bool AwaitOverlapped(HANDLE handle, OVERLAPPED& overlapped, DWORD* transferred) {
+  return ::GetOverlappedResult(handle, &overlapped, transferred, TRUE) != FALSE;
+}
+
+enum class Direction { kRead, kWrite };
+
+// One overlapped read or write of one message on pipe (a write of the whole
+// buffer), given up after limitMs: then it is cancelled, and the
+// cancellation waited for before the buffer and the handle may go.
+PipeTransfer TransferMessage(HANDLE pipe, Direction direction, void* buffer, DWORD size,
+                             DWORD limitMs, DWORD* transferred) {
+  *transferred = 0;
+  const ScopedHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!event) return PipeTransfer::kFailed;
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = event.Get();
+  const BOOL started = direction == Direction::kRead
+                           ? ::ReadFile(pipe, buffer, size, nullptr, &overlapped)
+                           : ::WriteFile(pipe, buffer, size, nullptr, &overlapped);
+  if (!started && ::GetLastError() != ERROR_IO_PENDING) return PipeTransfer::kFailed;
+  bool inTime = true;
+  if (!started && ::WaitForSingleObject(event.Get(), limitMs) != WAIT_OBJECT_0) {
+    ::CancelIo(pipe);
+    inTime = false;
+  }
+  // After a cancellation too: the transfer may have ended just before it.
+  if (!AwaitOverlapped(pipe, overlapped, transferred)) {
+    return inTime ? PipeTransfer::kFailed : PipeTransfer::kTimedOut;
+  }
+  return direction == Direction::kWrite && *transferred != size ? PipeTransfer::kFailed
+                                                                : PipeTransfer::kDone;
+}
 
 // The display name of an update: the name of the table's first record with
 // that ID, or empty.
@@ -165,26 +202,29 @@ void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandl
 
 bool WaitForUpdaterPipe(DWORD timeoutMs) { return ::WaitNamedPipeW(kUpdaterPipeName, timeoutMs) != FALSE; }
 
-bool TakeUpdaterCommand(std::uint32_t& command) {
+PipeTransfer TakeUpdaterCommand(std::uint32_t& command, DWORD limitMs) {
   const ScopedHandle pipe(::CreateFileW(kUpdaterPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                        kClientFlags, nullptr));
-  if (!pipe) return false;
+                                        kUpdaterClientFlags, nullptr));
+  if (!pipe) return PipeTransfer::kNoPipe;
   std::uint8_t message[kUpdaterCommandBytes] = {};
   DWORD read = 0;
-  if (!::ReadFile(pipe.Get(), message, sizeof message, &read, nullptr)) read = 0;
-  command = DecodeUpdaterCommand(message, read);
-  return true;
+  const PipeTransfer transfer =
+      TransferMessage(pipe.Get(), Direction::kRead, message, sizeof message, limitMs, &read);
+  command = DecodeUpdaterCommand(message, transfer == PipeTransfer::kDone ? read : 0);
+  return transfer;
 }
 
-void SendUpdaterReport(std::uint32_t kind, std::uint64_t updateId, std::uint32_t status) {
+PipeTransfer SendUpdaterReport(std::uint32_t kind, std::uint64_t updateId, std::uint32_t status,
+                               DWORD limitMs) {
   const ScopedHandle pipe(::CreateFileW(kMonitorPipeName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, kClientFlags, nullptr));
-  if (!pipe) return;
+                                        OPEN_EXISTING, kUpdaterClientFlags, nullptr));
+  if (!pipe) return PipeTransfer::kNoPipe;
   UpdaterReport report;
   report.kind = kind;
   report.updateId = updateId;
   report.status = status;
-  const auto message = EncodeUpdaterReport(report);
+  auto message = EncodeUpdaterReport(report);
   DWORD written = 0;
-  ::WriteFile(pipe.Get(), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+  return TransferMessage(pipe.Get(), Direction::kWrite, message.data(),
+                         static_cast<DWORD>(message.size()), limitMs, &written);
 }

@@ -10,6 +10,11 @@
 // The updater runs under the service's account, the monitor as the user: the
 // updater never lets a pipe server act as it (it connects for
 // identification only).
+//
+// Whoever serves a pipe of these names may be a stranger that takes the
+// updater as its client and then neither writes nor reads: each of the
+// updater's reads and writes has a time limit, after which it is given up
+// (cancelled, and the cancellation waited for) and the updater goes on.
 
 #include <windows.h>
 
@@ -32,6 +37,10 @@ struct CommandDeadlines {
 
 // The monitor pipe's default time-out.
 inline constexpr DWORD kMonitorPipeDefaultTimeoutMs = 10000;
+
+// How long the transfer of one message may take once both ends are
+// connected: the read or write of a command or a report.
+inline constexpr DWORD kPipeTransferLimitMs = 10000;
 
 // -- monitor side -------------------------------------------------------------
 
@@ -60,15 +69,25 @@ void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandl
 
 // -- updater side -------------------------------------------------------------
 
+// How one message on a pipe went.
+enum class PipeTransfer {
+  kNoPipe,    // the pipe could not be opened: nobody serves it, or it is busy
+  kDone,      // the message went through in time
+  kFailed,    // the partner broke the connection, or it was no whole message
+  kTimedOut,  // the partner neither read nor wrote within the limit
+};
+
 // Waits up to timeoutMs for the updater pipe to have a free instance; false
 // at once when there is no such pipe.
 bool WaitForUpdaterPipe(DWORD timeoutMs);
 
-// Connects to the updater pipe and reads its one command (0 when the message
-// is no command). False when the pipe cannot be opened.
-bool TakeUpdaterCommand(std::uint32_t& command);
+// Connects to the updater pipe and reads its one command within limitMs.
+// command is 0 when the message is no command or did not come in time;
+// unchanged when the pipe cannot be opened.
+PipeTransfer TakeUpdaterCommand(std::uint32_t& command, DWORD limitMs);
 
-// Writes one report to the monitor pipe. Best effort: when no monitor serves
-// it at this moment, or its one instance is busy, the report is dropped
-// without a wait, a retry or a log line.
-void SendUpdaterReport(std::uint32_t kind, std::uint64_t updateId, std::uint32_t status);
+// Writes one report to the monitor pipe within limitMs. Best effort: when no
+// monitor serves it at this moment, or its one instance is busy, the report
+// is dropped without a wait or a retry.
+PipeTransfer SendUpdaterReport(std::uint32_t kind, std::uint64_t updateId, std::uint32_t status,
+                               DWORD limitMs);

@@ -9,6 +9,7 @@ namespace {
 
 constexpr wchar_t kSetupFailedFormat[] = L"%sが実行できませんでした。(%d)";
 constexpr wchar_t kSetupNotStartedFormat[] = L"%sを開始できませんでした。(%lu)";
+constexpr wchar_t kPipeNotAnsweringFormat[] = L"No answer on %s within %d ms.";
 
 }  // namespace
 
@@ -33,4 +34,8 @@ void ReportUpdateApplied(std::uint64_t updateId, const std::wstring& updateName)
     WriteUpdateLog(UpdateIdText(updateId).c_str(), updateName.c_str());
   } catch (...) {
   }
+}
+
+void ReportPipeNotAnswering(const wchar_t* pipeName, DWORD limitMs) {
+  WriteErrorLog(kPipeNotAnsweringFormat, pipeName, static_cast<int>(limitMs));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the updater writes to the error log and the update log.
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -19,3 +21,7 @@ void ReportSetupNotStarted(const std::wstring& path, unsigned long errorCode);
 // The update log's line of an applied update: its ID in 16 lower-case
 // hexadecimal digits and its name.
 void ReportUpdateApplied(std::uint64_t updateId, const std::wstring& updateName);
+
+// "No answer on <pipe> within <limit> ms.": a server of one of the monitor's
+// pipes that neither wrote the command nor read a report in time.
+void ReportPipeNotAnswering(const wchar_t* pipeName, DWORD limitMs);

@@ -9,11 +9,15 @@
 
 #include <cstdint>
 
+#include "core/updater_pipes_win.h"
+
 // The updater's waits. The program keeps these values; tests shorten them.
 struct UpdaterTimings {
   DWORD pollPeriodMs = 10000;       // from the end of one poll to the next
   DWORD commandPipeWaitMs = 10000;  // for a busy updater pipe
   DWORD checkPauseMs = 15000;       // after a CHECK.EXE that said "not yet"
+  // For the command's read and each report's write, once connected.
+  DWORD pipeTransferLimitMs = kPipeTransferLimitMs;
 };
 
 // The poll timer of the updater's main window.

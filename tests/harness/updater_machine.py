@@ -98,10 +98,11 @@ class UpdaterMachine:
             process.kill()
             process.wait()
 
-    def wait_for_step_log(self, line, timeout=30):
+    def wait_for_step_log(self, line, timeout=30, count=1):
+        """Waits until the step log holds the line (count times)."""
         deadline = time.monotonic() + timeout
-        while line not in self.step_log():
-            assert time.monotonic() < deadline, (line, self.step_log())
+        while self.step_log().count(line) < count:
+            assert time.monotonic() < deadline, (line, count, self.step_log())
             time.sleep(0.05)
 
     def send(self, command, watchdog_ms=20000):

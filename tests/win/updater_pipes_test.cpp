@@ -1,12 +1,14 @@
 // The pipes between the monitor and the updater, both sides in one process:
-// what each side gets, the watchdog's deadline, and the report server's
-// handling of whole, long and unknown messages.
+// what each side gets, the watchdog's deadline, the report server's
+// handling of whole, long and unknown messages, and the limit of the
+// updater's transfers against a silent server.
 #include "core/updater_pipes_win.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cwchar>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,12 +19,23 @@
 #include "core/path_text.h"
 #include "core/scoped_handle_win.h"
 #include "tests/win/helpers/monitor_pipe_client.h"
+#include "tests/win/helpers/silent_pipe_server.h"
 #include "tests/win/win_test_support.h"
 
 namespace {
 
 // The deadlines of a monitor that gives the updater a short time.
 constexpr CommandDeadlines kShortDeadlines = {300, 300};
+// A short limit of each transfer.
+constexpr DWORD kShortLimitMs = 500;
+// The most a transfer may take beyond its limit: the cancellation and the
+// wait for it.
+constexpr auto kCancelSlack = std::chrono::milliseconds(1000);
+
+std::chrono::milliseconds Elapsed(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               since);
+}
 
 struct Seen {
   UpdaterReport report;
@@ -99,9 +112,9 @@ TEST_F(UpdaterPipesTest, WithoutAMonitorTheUpdaterFindsNoCommandAndDropsItsRepor
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(WaitForUpdaterPipe(10000));
   std::uint32_t command = 7;
-  EXPECT_FALSE(TakeUpdaterCommand(command));
+  EXPECT_EQ(TakeUpdaterCommand(command, kPipeTransferLimitMs), PipeTransfer::kNoPipe);
   EXPECT_EQ(command, 7u);
-  SendUpdaterReport(MSG_UPDATER_DONE, 0, 0);
+  EXPECT_EQ(SendUpdaterReport(MSG_UPDATER_DONE, 0, 0, kPipeTransferLimitMs), PipeTransfer::kNoPipe);
   // None of it waited for the absent monitor.
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
@@ -111,7 +124,7 @@ TEST_F(UpdaterPipesTest, AnUpdaterTakesTheCommandInTime) {
     std::uint32_t taken = 0;
     std::thread updater([&] {
       for (int i = 0; i < 500 && !WaitForUpdaterPipe(10000); ++i) ::Sleep(10);
-      EXPECT_TRUE(TakeUpdaterCommand(taken));
+      EXPECT_EQ(TakeUpdaterCommand(taken, kPipeTransferLimitMs), PipeTransfer::kDone);
     });
     EXPECT_TRUE(SendUpdaterCommand(sent, {20000, 20000}));
     updater.join();
@@ -134,6 +147,33 @@ TEST_F(UpdaterPipesTest, ASecondServerOfTheUpdaterPipeGetsNoPipe) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(SendUpdaterCommand(CMD_APPLY_UPDATES, kShortDeadlines));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST_F(UpdaterPipesTest, TheUpdatersTransfersEndAtTheirLimitWhenTheServerIsSilent) {
+  struct Case {
+    const wchar_t* pipe;
+    DWORD direction;
+    std::function<PipeTransfer()> transfer;
+  };
+  std::uint32_t command = 7;
+  const Case cases[] = {
+      {kUpdaterPipeName, PIPE_ACCESS_OUTBOUND,
+       [&] { return TakeUpdaterCommand(command, kShortLimitMs); }},
+      {kMonitorPipeName, PIPE_ACCESS_INBOUND,
+       [] { return SendUpdaterReport(MSG_UPDATER_DONE, 0, 0, kShortLimitMs); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pipe, c.pipe + std::wcslen(c.pipe)));
+    const ScopedHandle silent = ServeSilently(c.pipe, c.direction, 1);
+    ASSERT_TRUE(silent.IsValid());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(c.transfer(), PipeTransfer::kTimedOut);
+    const auto took = Elapsed(started);
+    EXPECT_GE(took, std::chrono::milliseconds(kShortLimitMs - 20));
+    EXPECT_LT(took, std::chrono::milliseconds(kShortLimitMs) + kCancelSlack);
+  }
+  // A command not read in time is none.
+  EXPECT_EQ(command, 0u);
 }
 
 TEST_F(UpdaterPipesTest, ReportsReachTheHandlerWithTheirNamesUntilTheUpdaterIsDone) {

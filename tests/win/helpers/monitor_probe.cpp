@@ -14,17 +14,28 @@
 //   monitor_probe apply-timed TABLE [WATCHDOG_MS]
 //       the same, and then "pass-us N": the time from the moment the updater
 //       took the command to its done report, as the monitor sees it
+//   monitor_probe squat updater|monitor CLIENTS
+//       serves that pipe as a stranger would, before or instead of the
+//       monitor: each of the first CLIENTS clients gets an instance of its
+//       own, which is then neither written to nor read from nor closed until
+//       the probe is killed; prints "serving" once the first instance waits
+//       and "connected N" for the Nth client. The pipe has at most CLIENTS
+//       instances, and after the last client none is free.
 // WATCHDOG_MS shortens the time an updater has to take the command (and the
 // pipe's default time-out) from the 50 seconds the monitor gives it.
 #include <windows.h>
 
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/pipe_messages.h"
+#include "core/scoped_handle_win.h"
 #include "core/update_id_text.h"
 #include "core/updater_pipes_win.h"
 #include "tests/win/helpers/print_line.h"
+#include "tests/win/helpers/silent_pipe_server.h"
 
 namespace {
 
@@ -37,6 +48,24 @@ CommandDeadlines DeadlinesOf(int argc, wchar_t** argv, int index) {
     deadlines.pipeDefaultTimeoutMs = deadlines.watchdogDelayMs;
   }
   return deadlines;
+}
+
+int Squat(const wchar_t* name, DWORD direction, DWORD clients) {
+  std::vector<ScopedHandle> held;
+  while (held.size() < clients) {
+    ScopedHandle pipe = ServeSilently(name, direction, clients);
+    if (!pipe) return 1;
+    if (held.empty()) PrintUtf8Line(L"serving");
+    // A client that came and went is held all the same.
+    if (!::ConnectNamedPipe(pipe.Get(), nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED &&
+        ::GetLastError() != ERROR_NO_DATA) {
+      return 1;
+    }
+    held.push_back(std::move(pipe));
+    PrintUtf8Line(L"connected " + std::to_wstring(held.size()));
+  }
+  ::Sleep(INFINITE);
+  return 0;
 }
 
 }  // namespace
@@ -70,6 +99,12 @@ int wmain(int argc, wchar_t** argv) {
       PrintUtf8Line(L"pass-us " + std::to_wstring(microseconds));
     }
     return 0;
+  }
+  if (mode == L"squat" && argc == 4) {
+    const std::wstring pipe = argv[2];
+    const DWORD clients = std::wcstoul(argv[3], nullptr, 10);
+    if (pipe == L"updater") return Squat(kUpdaterPipeName, PIPE_ACCESS_OUTBOUND, clients);
+    if (pipe == L"monitor") return Squat(kMonitorPipeName, PIPE_ACCESS_INBOUND, clients);
   }
   return kUsageError;
 }

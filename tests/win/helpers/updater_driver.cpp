@@ -2,7 +2,9 @@
 // pipes, apply passes) with shorter waits, for the scenario tests. The
 // shipped program keeps its waits and has no switch for them.
 //
-//   updater_driver POLL_MS PIPE_WAIT_MS CHECK_PAUSE_MS
+//   updater_driver POLL_MS PIPE_WAIT_MS CHECK_PAUSE_MS [PIPE_LIMIT_MS]
+//       PIPE_LIMIT_MS: the limit of each read or write on the monitor's
+//       pipes (else the program's own)
 #include <windows.h>
 
 #include <cwchar>
@@ -11,11 +13,15 @@
 #include "updater/updater_app_win.h"
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) return 64;
+  if (argc != 4 && argc != 5) return 64;
+  const auto number = [argv](int i) {
+    return static_cast<DWORD>(std::wcstoul(argv[i], nullptr, 10));
+  };
   UpdaterTimings timings;
-  timings.pollPeriodMs = static_cast<DWORD>(std::wcstoul(argv[1], nullptr, 10));
-  timings.commandPipeWaitMs = static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10));
-  timings.checkPauseMs = static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10));
+  timings.pollPeriodMs = number(1);
+  timings.commandPipeWaitMs = number(2);
+  timings.checkPauseMs = number(3);
+  if (argc == 5) timings.pipeTransferLimitMs = number(4);
   CPipeOperations operations(timings);
   CSELKOUpdaterApp app(operations, timings);
   return app.Run();

@@ -53,7 +53,10 @@ int wmain(int argc, wchar_t** argv) {
   const ULONGLONG deadline = ::GetTickCount64() + std::wcstoul(argv[1], nullptr, 10);
   std::uint32_t command = 0;
   for (;;) {
-    if (WaitForUpdaterPipe(0) && TakeUpdaterCommand(command)) break;
+    if (WaitForUpdaterPipe(0) &&
+        TakeUpdaterCommand(command, kPipeTransferLimitMs) != PipeTransfer::kNoPipe) {
+      break;
+    }
     if (::GetTickCount64() >= deadline) return 1;
     ::Sleep(kPollMs);
   }

@@ -1,6 +1,7 @@
 // The updater's parts in one process: the poll tick with scripted
-// operations, and what the apply pass does with the files of one update.
-// Whole passes of the real program are the scenarios' (test_updater.py).
+// operations, what the apply pass does with the files of one update, and the
+// program's pipe operations against silent servers. Whole passes of the real
+// program are the scenarios' (test_updater.py, test_pipe_time_limits.py).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,7 +17,11 @@
 #include "core/output_log_win.h"
 #include "core/path_text.h"
 #include "core/pipe_messages.h"
+#include "core/scoped_handle_win.h"
+#include "core/updater_pipes_win.h"
+#include "tests/win/helpers/silent_pipe_server.h"
 #include "tests/win/win_test_support.h"
+#include "updater/pipe_operations_win.h"
 #include "updater/poll_monitor_win.h"
 #include "updater/update_application_win.h"
 
@@ -248,6 +253,55 @@ TEST_F(UpdateApplicationTest, TheSetupLogPathMustFitTwoHundredAndSixtyCharacters
     } else {
       EXPECT_EQ(path, L"unchanged");
     }
+  }
+}
+
+class PipeOperationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteFolderTree(NortaviDataFolder());
+    SetLogProgramName(L"VORNAUpdater.exe");
+  }
+  void TearDown() override {
+    SetLogProgramName(nullptr);
+    DeleteFolderTree(NortaviDataFolder());
+  }
+};
+
+TEST_F(PipeOperationsTest, ASilentServerIsLoggedOnceUntilAServerAnswersAgain) {
+  UpdaterTimings timings;
+  timings.pipeTransferLimitMs = 200;
+  CPipeOperations operations(timings);
+  const std::string line =
+      "No answer on \\\\.\\pipe\\PaveOnlineUpdateLIClient_Monitor within 200 ms.";
+  // Each report meets a server of its own: one that never reads, or one that
+  // reads it.
+  const struct {
+    bool answers;
+    Texts errors;  // after the report
+  } reports[] = {
+      {false, {line}},
+      {false, {line}},  // the same silence goes on: no second line
+      {true, {line}},
+      {false, {line, line}},  // silent again after an answer
+  };
+  std::vector<ScopedHandle> servers;
+  for (const auto& report : reports) {
+    servers.push_back(
+        ServeSilently(kMonitorPipeName, PIPE_ACCESS_INBOUND, PIPE_UNLIMITED_INSTANCES));
+    ASSERT_TRUE(servers.back().IsValid());
+    std::thread reader;
+    if (report.answers) {
+      reader = std::thread([server = servers.back().Get()] {
+        ::ConnectNamedPipe(server, nullptr);
+        std::uint8_t message[kUpdaterReportBytes] = {};
+        DWORD read = 0;
+        ::ReadFile(server, message, sizeof message, &read, nullptr);
+      });
+    }
+    operations.SendReport(MSG_UPDATER_DONE, 0, 0);
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(LogTexts(kErrorLogFileName), report.errors) << report.answers;
   }
 }
 
