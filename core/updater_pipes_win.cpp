@@ -20,6 +20,9 @@ constexpr DWORD kClientFlags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | S
 // The updater's own transfers are overlapped, so that each has a limit.
 constexpr DWORD kUpdaterClientFlags = kClientFlags | FILE_FLAG_OVERLAPPED;
 
+// The monitor's pipes are overlapped, so that a transfer has a limit.
+constexpr DWORD kServerOpenFlags = FILE_FLAG_OVERLAPPED;
+
 struct CWatchdog {
   HANDLE released = nullptr;  // the monitor's manual-reset event
   DWORD delayMs = 0;
@@ -47,15 +50,6 @@ DWORD WINAPI WatchdogThread(void* parameter) {
   return 0;
 }
 
-// ConnectNamedPipe for a blocking pipe. A client that connected between the
-// pipe's creation (or the last disconnection) and this call counts as
-// connected.
-bool ConnectClient(HANDLE pipe, DWORD* error) {
-  if (::ConnectNamedPipe(pipe, nullptr)) return true;
-  *error = ::GetLastError();
-  return *error == ERROR_PIPE_CONNECTED;
-}
-
 // The updater pipe may be opened by every account: a null DACL.
 class CEveryoneMayConnect {
  public:
@@ -80,6 +74,27 @@ class CEveryoneMayConnect {
 // the buffer and the OVERLAPPED must outlive it. True when it succeeded.
 bool AwaitOverlapped(HANDLE handle, OVERLAPPED& overlapped, DWORD* transferred) {
   return ::GetOverlappedResult(handle, &overlapped, transferred, TRUE) != FALSE;
+}
+
+// ConnectNamedPipe for an overlapped pipe, waited for without a limit. A
+// client that connected between the pipe's creation (or the last
+// disconnection) and this call counts as connected.
+bool ConnectClient(HANDLE pipe, DWORD* error) {
+  const ScopedHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!event) {
+    *error = ::GetLastError();
+    return false;
+  }
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = event.Get();
+  if (::ConnectNamedPipe(pipe, &overlapped)) return true;
+  *error = ::GetLastError();
+  if (*error == ERROR_PIPE_CONNECTED) return true;
+  if (*error != ERROR_IO_PENDING) return false;
+  DWORD unused = 0;
+  if (AwaitOverlapped(pipe, overlapped, &unused)) return true;
+  *error = ::GetLastError();
+  return false;
 }
 
 enum class Direction { kRead, kWrite };
@@ -122,11 +137,13 @@ std::wstring DisplayNameOf(const CUpdateInfoRecArray& table, std::uint64_t updat
 
 }  // namespace
 
-bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines) {
+bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines,
+                        DWORD transferLimitMs) {
   CEveryoneMayConnect security;
   ScopedHandle pipe(::CreateNamedPipeW(
-      kUpdaterPipeName, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT,
-      1, 0, 0, deadlines.pipeDefaultTimeoutMs, security.Get()));
+      kUpdaterPipeName, PIPE_ACCESS_OUTBOUND | kServerOpenFlags,
+      PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 0, deadlines.pipeDefaultTimeoutMs,
+      security.Get()));
   if (!pipe) return false;
 
   const ScopedHandle released(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -142,11 +159,11 @@ bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines
   DWORD error = ERROR_SUCCESS;
   bool transferred = false;
   if (ConnectClient(pipe.Get(), &error)) {
-    const auto message = EncodeUpdaterCommand(command);
+    auto message = EncodeUpdaterCommand(command);
     DWORD written = 0;
-    transferred = ::WriteFile(pipe.Get(), message.data(), static_cast<DWORD>(message.size()),
-                              &written, nullptr) &&
-                  written == message.size();
+    transferred = TransferMessage(pipe.Get(), Direction::kWrite, message.data(),
+                                  static_cast<DWORD>(message.size()), transferLimitMs,
+                                  &written) == PipeTransfer::kDone;
   }
   // Closed, not disconnected: the client still reads what was written.
   pipe.Reset();
@@ -156,10 +173,11 @@ bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines
 }
 
 void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandler& handler,
-                         const std::function<void()>& pipeCreated) {
+                         DWORD transferLimitMs, const std::function<void()>& pipeCreated) {
   const ScopedHandle pipe(::CreateNamedPipeW(
-      kMonitorPipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT, 1,
-      0, 0, kMonitorPipeDefaultTimeoutMs, nullptr));
+      kMonitorPipeName, PIPE_ACCESS_INBOUND | kServerOpenFlags,
+      PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 0, kMonitorPipeDefaultTimeoutMs,
+      nullptr));
   if (!pipe) return;
   if (pipeCreated) pipeCreated();
 
@@ -189,7 +207,10 @@ void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandl
     std::uint8_t message[kReportReadBytes];
     DWORD read = 0;
     UpdaterReport report;
-    const bool whole = ::ReadFile(pipe.Get(), message, sizeof message, &read, nullptr) &&
+    // A client that writes nothing in time is disconnected like one that
+    // wrote no whole report.
+    const bool whole = TransferMessage(pipe.Get(), Direction::kRead, message, sizeof message,
+                                       transferLimitMs, &read) == PipeTransfer::kDone &&
                        DecodeUpdaterReport(message, read, report);
     ::DisconnectNamedPipe(pipe.Get());
     if (!whole) continue;

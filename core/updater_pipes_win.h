@@ -11,10 +11,10 @@
 // updater never lets a pipe server act as it (it connects for
 // identification only).
 //
-// Whoever serves a pipe of these names may be a stranger that takes the
-// updater as its client and then neither writes nor reads: each of the
-// updater's reads and writes has a time limit, after which it is given up
-// (cancelled, and the cancellation waited for) and the updater goes on.
+// Whoever serves or opens a pipe of these names may be a stranger that
+// connects and then neither reads nor writes: every read and write of a
+// message has a time limit, after which it is given up (cancelled, and the
+// cancellation waited for) and the caller goes on.
 
 #include <windows.h>
 
@@ -45,11 +45,13 @@ inline constexpr DWORD kPipeTransferLimitMs = 10000;
 // -- monitor side -------------------------------------------------------------
 
 // Serves the updater pipe with one command: creates it (every account may
-// connect), waits until a client connects and writes the command. True only
-// when an updater took it in time; a command that the watchdog took after
-// the deadline, a pipe that cannot be created (another server has it) or a
-// failed write give false. Blocks until then.
-bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines = {});
+// connect), waits until a client connects and writes the command within
+// transferLimitMs. True only when an updater took it in time; a command that
+// the watchdog took after the deadline, a pipe that cannot be created
+// (another server has it), a failed write or a client that did not read it
+// in time give false. Blocks until then.
+bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines = {},
+                        DWORD transferLimitMs = kPipeTransferLimitMs);
 
 // Called for each status report with the display name of its update: the
 // name of the first record of the distribution table with that ID, or empty.
@@ -59,12 +61,14 @@ using UpdaterReportHandler = std::function<void(const UpdaterReport& report,
 // Serves the monitor pipe until an updater reports MSG_UPDATER_DONE: one
 // report per connection. The distribution table at tablePath is loaded at
 // the first connection at which it exists as a file, and kept. A message
-// that is not a whole report, and a report of another kind, are dropped. A
-// client that connected before the server began to wait counts as
-// connected. Returns at once when the pipe cannot be created, and when the
-// pipe stops accepting clients. pipeCreated is called once the pipe exists,
-// before the first wait for a client.
+// that is not a whole report, and a report of another kind, are dropped; a
+// client that has written nothing within transferLimitMs is disconnected.
+// The wait for a client has no limit. A client that connected before the
+// server began to wait counts as connected. Returns at once when the pipe
+// cannot be created, and when the pipe stops accepting clients. pipeCreated
+// is called once the pipe exists, before the first wait for a client.
 void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandler& handler,
+                         DWORD transferLimitMs = kPipeTransferLimitMs,
                          const std::function<void()>& pipeCreated = {});
 
 // -- updater side -------------------------------------------------------------

@@ -18,9 +18,9 @@ namespace {
 // Action 1 and 2 let the updater apply the updates now.
 bool AllowsApplying(int action) { return action == 1 || action == 2; }
 
-void TellUpdater(std::uint32_t command, const CommandDeadlines& deadlines,
+void TellUpdater(std::uint32_t command, const MonitorTimings& timings,
                  const std::function<void()>& whenTaken = {}) {
-  if (!SendUpdaterCommand(command, deadlines)) {
+  if (!SendUpdaterCommand(command, timings.commandDeadlines, timings.pipeTransferLimitMs)) {
     WriteErrorLog(L"%s", kUpdaterNotFound);
     return;
   }
@@ -29,12 +29,15 @@ void TellUpdater(std::uint32_t command, const CommandDeadlines& deadlines,
 
 }  // namespace
 
-void RunReportServer(bool balloonWindows, CTrayNotifier& notifier) {
+void RunReportServer(bool balloonWindows, CTrayNotifier& notifier, DWORD transferLimitMs) {
   const std::wstring table =
       CombinePath(UpdatesFolderUnder(GetCommonAppDataFolder()), kDistributionTableFileName);
-  ServeUpdaterReports(table, [&](const UpdaterReport& report, const std::wstring& name) {
-    ReactToReport(report, name, balloonWindows, notifier);
-  });
+  ServeUpdaterReports(
+      table,
+      [&](const UpdaterReport& report, const std::wstring& name) {
+        ReactToReport(report, name, balloonWindows, notifier);
+      },
+      transferLimitMs);
   notifier.RemoveTrayIconAfterPause();
   if (balloonWindows) notifier.StartBalloon(kCloseBalloonArguments);
 }
@@ -42,7 +45,7 @@ void RunReportServer(bool balloonWindows, CTrayNotifier& notifier) {
 void RunMonitorCycle(HWND mainWindow, CTrayNotifier& notifier, const MonitorTimings& timings) {
   ::KillTimer(mainWindow, kStartTimerId);
   if (!AllowsApplying(ReadActionSetting())) {
-    TellUpdater(CMD_NO_UPDATE, timings.commandDeadlines);
+    TellUpdater(CMD_NO_UPDATE, timings);
     return;
   }
 
@@ -52,12 +55,12 @@ void RunMonitorCycle(HWND mainWindow, CTrayNotifier& notifier, const MonitorTimi
     std::unique_ptr<CMutexLock> adminLock(new (std::nothrow) CMutexLock(kAdminRunningMutexName));
     if (adminLock) {
       if (adminLock->Lock(INFINITE)) {
-        TellUpdater(CMD_APPLY_UPDATES, timings.commandDeadlines, [&] {
+        TellUpdater(CMD_APPLY_UPDATES, timings, [&] {
           // Read only once the updater took the command.
-          RunReportServer(ReadBalloonSetting() != 0, notifier);
+          RunReportServer(ReadBalloonSetting() != 0, notifier, timings.pipeTransferLimitMs);
         });
       } else {
-        TellUpdater(CMD_NO_UPDATE, timings.commandDeadlines);
+        TellUpdater(CMD_NO_UPDATE, timings);
       }
     }
   }

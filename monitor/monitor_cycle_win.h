@@ -17,6 +17,8 @@ struct MonitorTimings {
   DWORD iconPauseMs = 10000;          // before the icon is removed
   CommandDeadlines commandDeadlines;  // for the updater to take a command
   TrayPause trayRetryPause = PauseBeforeTrayRetry;
+  // For the command's write and each report's read, once a client connected.
+  DWORD pipeTransferLimitMs = kPipeTransferLimitMs;
 };
 
 // The start timer of the monitor's main window.
@@ -28,8 +30,9 @@ inline constexpr wchar_t kUpdaterNotFound[] = L"Updater not found.";
 // The notification phase: serves the updater's reports until it is done,
 // each turned into notifications (ReactToReport), then, when the icon was
 // shown, removes it after a pause, and with balloon windows tells a
-// balloon still on the screen to close.
-void RunReportServer(bool balloonWindows, CTrayNotifier& notifier);
+// balloon still on the screen to close. A client that writes no report
+// within transferLimitMs is let go.
+void RunReportServer(bool balloonWindows, CTrayNotifier& notifier, DWORD transferLimitMs);
 
 // The run; stops the start timer of mainWindow first, so that it runs once.
 void RunMonitorCycle(HWND mainWindow, CTrayNotifier& notifier, const MonitorTimings& timings);

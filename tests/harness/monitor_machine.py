@@ -22,6 +22,7 @@ import time
 
 from client_logs import ERROR_LOG, STEP_LOG, log_texts
 from distribution_tables import table_bytes
+from wine import StartedProgram
 
 MONITOR = "VORNAMonitor.exe"
 MONITOR_CLASS = "NvOnlineUpdateLIClientMonitorMainClass"
@@ -102,10 +103,23 @@ class MonitorMachine:
         finally:
             probe.stop()
 
+    @contextlib.contextmanager
+    def unread_command(self):
+        """A client of the updater pipe that takes no command
+        (updater_probe.exe unread): it connects once the monitor serves the
+        pipe, and neither reads nor lets go of it until the body ends."""
+        with StartedProgram(self.wine.spawn("updater_probe.exe", ["unread", "60000"])) as client:
+            yield client
+
     def spawn(self, start_ms=FAST_START_MS, icon_pause_ms=FAST_ICON_PAUSE_MS,
-              watchdog_ms=FAST_WATCHDOG_MS, **spawn_args):
-        return self.wine.spawn(os.path.join(self.folder, MONITOR),
-                               [str(start_ms), str(icon_pause_ms), str(watchdog_ms)], **spawn_args)
+              watchdog_ms=FAST_WATCHDOG_MS, pipe_limit_ms=None, **spawn_args):
+        """pipe_limit_ms: the limit of each transfer on the pipes (else the
+        program's own 10 seconds)."""
+        timings = [start_ms, icon_pause_ms, watchdog_ms]
+        if pipe_limit_ms is not None:
+            timings.append(pipe_limit_ms)
+        return self.wine.spawn(os.path.join(self.folder, MONITOR), [str(ms) for ms in timings],
+                               **spawn_args)
 
     def run(self, timeout=180, **timings):
         """Runs the monitor to its end; its exit code."""

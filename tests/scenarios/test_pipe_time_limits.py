@@ -1,14 +1,20 @@
 """The time limits of the pipes between the monitor and the updater under
-Wine, met by the real updater with a short limit instead of its 10 seconds
-(updater_driver.exe): strangers that serve a pipe (monitor_probe.exe squat,
-tests/harness/pipe_squatter.py) and then neither write nor read.
-monitor_probe.exe plays the monitor's side where a real partner is wanted.
-What is looked at: the logs, and the reports as the monitor received them."""
+Wine, met by the real programs with a short limit instead of their 10
+seconds (updater_driver.exe, monitor_driver.exe): strangers that serve a
+pipe (monitor_probe.exe squat, tests/harness/pipe_squatter.py) or connect to
+one (updater_probe.exe) and then neither read nor write. monitor_probe.exe
+and updater_probe.exe play the other side where a real partner is wanted.
+What is looked at: the logs, the reports and commands as the partners
+received them, and how long the monitor took."""
+
+import time
 
 from client_logs import ERROR_LOG, log_texts
 from distribution_tables import table_entry
 from module_packages import module_program_files
+from monitor_machine import RESIDENT_DOWNLOADER, MonitorMachine
 from pipe_squatter import MONITOR_PIPE, PIPE_NAMES, UPDATER_PIPE, PipeSquatter
+from tray import TrayProbe
 from updater_machine import CMD_NO_UPDATE, FAST_TIMINGS, UPDATER, UpdaterMachine
 
 # The limit of each read and write on the pipes in these tests (ms).
@@ -16,6 +22,7 @@ LIMIT_MS = 300
 UPDATER_TIMINGS = FAST_TIMINGS + (str(LIMIT_MS),)
 # How many polls of the updater meet a squatter.
 SQUATTED_POLLS = 3
+APPLY = "command 32868"
 RUNNING, APPLIED = 200, 300
 POLL_STEPS = ["Step 1", "Step 2"]
 PASS_STEPS = POLL_STEPS + ["Step 3", "Step 4", "Step 5", "Step 6"]
@@ -66,3 +73,31 @@ def test_a_silent_server_of_the_monitor_pipe_holds_none_of_the_updaters_polls(wi
         assert_the_module_is_applied(machine)
     assert machine.step_log() == ["Step 0"] + POLL_STEPS + PASS_STEPS
     assert log_texts(wine, ERROR_LOG, UPDATER) == [not_answering(MONITOR_PIPE)]
+
+
+# -- the monitor -------------------------------------------------------------
+
+
+def test_a_client_of_the_monitor_pipe_that_writes_nothing_is_let_go_after_the_limit(wine):
+    machine = MonitorMachine(wine)
+    machine.table(table_entry("productA", "normal", 0xa1, "修正1", "2009.01.01 00:00"))
+    # The updater's side connects once without writing, and holds that
+    # connection while it sends its reports.
+    with TrayProbe(wine) as tray, machine.updater("silent", "100:a1", "done") as updater:
+        assert machine.run(timeout=60, pipe_limit_ms=LIMIT_MS) == 0
+        assert updater.output() == [APPLY, "sent silent", "sent 100:a1", "sent done"]
+        assert [record.tip for record in tray.records()][:1] == ["修正1を実行できません。"]
+    assert machine.error_log() == []
+
+
+def test_a_client_of_the_updater_pipe_that_reads_nothing_holds_the_monitor_only_for_the_limit(
+        wine):
+    machine = MonitorMachine(wine)
+    with machine.unread_command():
+        started = time.monotonic()
+        assert machine.run(timeout=60, pipe_limit_ms=LIMIT_MS) == 0
+        # Well before the updater's deadline (20 s) would end the wait.
+        assert time.monotonic() - started < 10
+    assert machine.error_log() == ["Updater not found."]
+    assert machine.step_log() == ["Step 1 : ACTION(INI) = 1"]
+    assert machine.started(1) == [(RESIDENT_DOWNLOADER, [])]

@@ -1,7 +1,7 @@
 // The pipes between the monitor and the updater, both sides in one process:
 // what each side gets, the watchdog's deadline, the report server's
-// handling of whole, long and unknown messages, and the limit of the
-// updater's transfers against a silent server.
+// handling of whole, long and unknown messages, and the limit of each
+// transfer against partners that are slow or silent.
 #include "core/updater_pipes_win.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,11 @@ namespace {
 
 // The deadlines of a monitor that gives the updater a short time.
 constexpr CommandDeadlines kShortDeadlines = {300, 300};
-// A short limit of each transfer.
+// A short limit of each transfer, and what a partner's delay may be to be
+// clearly within it or clearly past it.
 constexpr DWORD kShortLimitMs = 500;
+constexpr DWORD kWithinLimitMs = 100;
+constexpr DWORD kPastLimitMs = 1500;
 // The most a transfer may take beyond its limit: the cancellation and the
 // wait for it.
 constexpr auto kCancelSlack = std::chrono::milliseconds(1000);
@@ -71,12 +74,15 @@ class UpdaterPipesTest : public ::testing::Test {
   }
 
   // Serves the monitor pipe on a thread of its own until the updater is done.
-  void StartServer() {
-    server_ = std::thread([this] {
-      ServeUpdaterReports(Table(), [this](const UpdaterReport& report, const std::wstring& name) {
-        const std::lock_guard<std::mutex> lock(seenLock_);
-        seen_.push_back({report, name});
-      });
+  void StartServer(DWORD transferLimitMs = kPipeTransferLimitMs) {
+    server_ = std::thread([this, transferLimitMs] {
+      ServeUpdaterReports(
+          Table(),
+          [this](const UpdaterReport& report, const std::wstring& name) {
+            const std::lock_guard<std::mutex> lock(seenLock_);
+            seen_.push_back({report, name});
+          },
+          transferLimitMs);
       served_ = true;
     });
     // The pipe exists once a client can wait for it.
@@ -176,6 +182,49 @@ TEST_F(UpdaterPipesTest, TheUpdatersTransfersEndAtTheirLimitWhenTheServerIsSilen
   EXPECT_EQ(command, 0u);
 }
 
+TEST_F(UpdaterPipesTest, ACommandIsTakenWhenTheClientReadsItWithinTheLimitAndNotAfterIt) {
+  for (const DWORD readAfterMs : {kWithinLimitMs, kPastLimitMs}) {
+    SCOPED_TRACE(readAfterMs);
+    std::thread client([readAfterMs] {
+      for (int i = 0; i < 500 && !WaitForUpdaterPipe(10000); ++i) ::Sleep(10);
+      const ScopedHandle pipe(::CreateFileW(kUpdaterPipeName, GENERIC_READ, 0, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      EXPECT_TRUE(pipe.IsValid());
+      ::Sleep(readAfterMs);
+      std::uint8_t message[kUpdaterCommandBytes] = {};
+      DWORD read = 0;
+      ::ReadFile(pipe.Get(), message, sizeof message, &read, nullptr);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    // The watchdog's deadline is far: only the limit ends a write not read.
+    EXPECT_EQ(SendUpdaterCommand(CMD_APPLY_UPDATES, {20000, 20000}, kShortLimitMs),
+              readAfterMs < kShortLimitMs);
+    EXPECT_LT(Elapsed(started), std::chrono::milliseconds(kShortLimitMs) + kCancelSlack +
+                                    std::chrono::seconds(1));
+    client.join();
+  }
+}
+
+TEST_F(UpdaterPipesTest, AReportWrittenWithinTheLimitIsReadAndAClientSilentLongerIsLetGo) {
+  StartServer(kShortLimitMs);
+  for (const DWORD writeAfterMs : {kWithinLimitMs, kPastLimitMs}) {
+    SCOPED_TRACE(writeAfterMs);
+    const ScopedHandle pipe = ConnectToMonitorPipe(2000, 10);
+    ASSERT_TRUE(pipe.IsValid());
+    ::Sleep(writeAfterMs);
+    const auto report = Report(MSG_UPDATE_STATUS, writeAfterMs, STATUS_WAITING);
+    DWORD written = 0;
+    // The one that came too late finds the pipe disconnected.
+    EXPECT_EQ(::WriteFile(pipe.Get(), report.data(), static_cast<DWORD>(report.size()), &written,
+                          nullptr) != FALSE,
+              writeAfterMs < kShortLimitMs);
+  }
+  StopServer();
+
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].report.updateId, kWithinLimitMs);
+}
+
 TEST_F(UpdaterPipesTest, ReportsReachTheHandlerWithTheirNamesUntilTheUpdaterIsDone) {
   WriteTable();
   StartServer();
@@ -230,6 +279,7 @@ TEST_F(UpdaterPipesTest, AClientThatConnectedBeforeTheServerWaitedIsRead) {
           const std::lock_guard<std::mutex> lock(seenLock_);
           seen_.push_back({report, name});
         },
+        kPipeTransferLimitMs,
         [&] {
           ScopedHandle* connected = new ScopedHandle(
               ::CreateFileW(kMonitorPipeName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,

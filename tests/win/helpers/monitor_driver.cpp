@@ -3,10 +3,12 @@
 // and the demonstration. The shipped program keeps its waits and has no
 // switch for them.
 //
-//   monitor_driver START_MS ICON_PAUSE_MS WATCHDOG_MS
+//   monitor_driver START_MS ICON_PAUSE_MS WATCHDOG_MS [PIPE_LIMIT_MS]
 //       the start timer, the pause before the icon is removed, and the time
 //       the updater has to take a command (also the updater pipe's default
-//       time-out); between two tries to add the icon it pauses 10 ms
+//       time-out); PIPE_LIMIT_MS: the limit of the command's write and of
+//       each report's read once a client connected (else the program's
+//       own); between two tries to add the icon it pauses 10 ms
 #include <windows.h>
 
 #include <cwchar>
@@ -19,7 +21,7 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::vector<std::wstring> arguments = CommandLineArguments();
-  if (arguments.size() != 3) return 64;
+  if (arguments.size() != 3 && arguments.size() != 4) return 64;
   const auto number = [&](std::size_t i) {
     return static_cast<DWORD>(std::wcstoul(arguments[i].c_str(), nullptr, 10));
   };
@@ -29,6 +31,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   timings.commandDeadlines.watchdogDelayMs = number(2);
   timings.commandDeadlines.pipeDefaultTimeoutMs = number(2);
   timings.trayRetryPause = [] { ::Sleep(10); };
+  if (arguments.size() == 4) timings.pipeTransferLimitMs = number(3);
   CSELKOMonitorApp app(timings);
   return app.Run();
 }
