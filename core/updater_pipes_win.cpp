@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/client_security_win.h"
 #include "core/distribution_table.h"
 #include "core/folders_win.h"
 #include "core/scoped_handle_win.h"
@@ -20,8 +21,12 @@ constexpr DWORD kClientFlags = FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | S
 // The updater's own transfers are overlapped, so that each has a limit.
 constexpr DWORD kUpdaterClientFlags = kClientFlags | FILE_FLAG_OVERLAPPED;
 
-// The monitor's pipes are overlapped, so that a transfer has a limit.
-constexpr DWORD kServerOpenFlags = FILE_FLAG_OVERLAPPED;
+// The monitor's pipes: overlapped, so that a transfer has a limit; the first
+// instance of the name, so that on Windows a program that serves it already
+// is noticed instead of waited on; one instance; local clients only.
+constexpr DWORD kServerOpenFlags = FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE;
+constexpr DWORD kServerPipeMode =
+    PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS;
 
 struct CWatchdog {
   HANDLE released = nullptr;  // the monitor's manual-reset event
@@ -50,25 +55,20 @@ DWORD WINAPI WatchdogThread(void* parameter) {
   return 0;
 }
 
-// The updater pipe may be opened by every account: a null DACL.
-class CEveryoneMayConnect {
- public:
-  CEveryoneMayConnect() {
-    ::InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION);
-    ::SetSecurityDescriptorDacl(&descriptor_, TRUE, nullptr, FALSE);
-    attributes_.nLength = sizeof attributes_;
-    attributes_.lpSecurityDescriptor = &descriptor_;
-    attributes_.bInheritHandle = FALSE;
+// One of the monitor's pipes, or no handle when it cannot be created; then
+// notCreated is told why. Without its access list the pipe is not made:
+// the system's default list would let other accounts in.
+ScopedHandle CreateServerPipe(const wchar_t* name, DWORD direction, DWORD defaultTimeoutMs,
+                              const PipeNotCreatedHandler& notCreated) {
+  CClientSecurity security(ClientSecurity::kPipe);
+  ScopedHandle pipe;
+  if (security.IsValid()) {
+    pipe.Reset(::CreateNamedPipeW(name, direction | kServerOpenFlags, kServerPipeMode, 1, 0, 0,
+                                  defaultTimeoutMs, security.Attributes()));
   }
-  CEveryoneMayConnect(const CEveryoneMayConnect&) = delete;
-  CEveryoneMayConnect& operator=(const CEveryoneMayConnect&) = delete;
-
-  SECURITY_ATTRIBUTES* Get() { return &attributes_; }
-
- private:
-  SECURITY_DESCRIPTOR descriptor_ = {};
-  SECURITY_ATTRIBUTES attributes_ = {};
-};
+  if (!pipe && notCreated) notCreated(name, ::GetLastError());
+  return pipe;
+}
 
 // Waits for the overlapped operation on handle to end, however it ends:
 // the buffer and the OVERLAPPED must outlive it. True when it succeeded.
@@ -138,12 +138,9 @@ std::wstring DisplayNameOf(const CUpdateInfoRecArray& table, std::uint64_t updat
 }  // namespace
 
 bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines,
-                        DWORD transferLimitMs) {
-  CEveryoneMayConnect security;
-  ScopedHandle pipe(::CreateNamedPipeW(
-      kUpdaterPipeName, PIPE_ACCESS_OUTBOUND | kServerOpenFlags,
-      PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 0, deadlines.pipeDefaultTimeoutMs,
-      security.Get()));
+                        DWORD transferLimitMs, const PipeNotCreatedHandler& notCreated) {
+  ScopedHandle pipe = CreateServerPipe(kUpdaterPipeName, PIPE_ACCESS_OUTBOUND,
+                                       deadlines.pipeDefaultTimeoutMs, notCreated);
   if (!pipe) return false;
 
   const ScopedHandle released(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -173,11 +170,10 @@ bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines
 }
 
 void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandler& handler,
-                         DWORD transferLimitMs, const std::function<void()>& pipeCreated) {
-  const ScopedHandle pipe(::CreateNamedPipeW(
-      kMonitorPipeName, PIPE_ACCESS_INBOUND | kServerOpenFlags,
-      PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 0, kMonitorPipeDefaultTimeoutMs,
-      nullptr));
+                         DWORD transferLimitMs, const PipeNotCreatedHandler& notCreated,
+                         const std::function<void()>& pipeCreated) {
+  const ScopedHandle pipe = CreateServerPipe(kMonitorPipeName, PIPE_ACCESS_INBOUND,
+                                             kMonitorPipeDefaultTimeoutMs, notCreated);
   if (!pipe) return;
   if (pipeCreated) pipeCreated();
 

@@ -9,7 +9,8 @@
 //
 // The updater runs under the service's account, the monitor as the user: the
 // updater never lets a pipe server act as it (it connects for
-// identification only).
+// identification only). Only SYSTEM and the monitor's own account may
+// connect, only from this machine.
 //
 // Whoever serves or opens a pipe of these names may be a stranger that
 // connects and then neither reads nor writes: every read and write of a
@@ -42,16 +43,22 @@ inline constexpr DWORD kMonitorPipeDefaultTimeoutMs = 10000;
 // connected: the read or write of a command or a report.
 inline constexpr DWORD kPipeTransferLimitMs = 10000;
 
+// Told the name of a pipe that the monitor could not create and the
+// system's error code: its access list could not be made, or another
+// program serves that name already.
+using PipeNotCreatedHandler = std::function<void(const wchar_t* pipeName, DWORD error)>;
+
 // -- monitor side -------------------------------------------------------------
 
-// Serves the updater pipe with one command: creates it (every account may
-// connect), waits until a client connects and writes the command within
-// transferLimitMs. True only when an updater took it in time; a command that
-// the watchdog took after the deadline, a pipe that cannot be created
-// (another server has it), a failed write or a client that did not read it
-// in time give false. Blocks until then.
+// Serves the updater pipe with one command: creates it, waits until a
+// client connects and writes the command within transferLimitMs. True only
+// when an updater took it in time; a command that the watchdog took after
+// the deadline, a pipe that cannot be created (notCreated is told), a failed
+// write or a client that did not read it in time give false. Blocks until
+// then.
 bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines = {},
-                        DWORD transferLimitMs = kPipeTransferLimitMs);
+                        DWORD transferLimitMs = kPipeTransferLimitMs,
+                        const PipeNotCreatedHandler& notCreated = {});
 
 // Called for each status report with the display name of its update: the
 // name of the first record of the distribution table with that ID, or empty.
@@ -65,10 +72,12 @@ using UpdaterReportHandler = std::function<void(const UpdaterReport& report,
 // client that has written nothing within transferLimitMs is disconnected.
 // The wait for a client has no limit. A client that connected before the
 // server began to wait counts as connected. Returns at once when the pipe
-// cannot be created, and when the pipe stops accepting clients. pipeCreated
-// is called once the pipe exists, before the first wait for a client.
+// cannot be created (notCreated is told), and when the pipe stops accepting
+// clients. pipeCreated is called once the pipe exists, before the first
+// wait for a client.
 void ServeUpdaterReports(const std::wstring& tablePath, const UpdaterReportHandler& handler,
                          DWORD transferLimitMs = kPipeTransferLimitMs,
+                         const PipeNotCreatedHandler& notCreated = {},
                          const std::function<void()>& pipeCreated = {});
 
 // -- updater side -------------------------------------------------------------

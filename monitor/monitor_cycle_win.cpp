@@ -7,10 +7,10 @@
 #include "core/client_settings_win.h"
 #include "core/folders_win.h"
 #include "core/mutex_lock_win.h"
-#include "core/output_log_win.h"
 #include "core/path_text.h"
 #include "core/pipe_messages.h"
 #include "core/sibling_program_win.h"
+#include "monitor/messages_win.h"
 #include "monitor/report_reactions.h"
 
 namespace {
@@ -20,8 +20,9 @@ bool AllowsApplying(int action) { return action == 1 || action == 2; }
 
 void TellUpdater(std::uint32_t command, const MonitorTimings& timings,
                  const std::function<void()>& whenTaken = {}) {
-  if (!SendUpdaterCommand(command, timings.commandDeadlines, timings.pipeTransferLimitMs)) {
-    WriteErrorLog(L"%s", kUpdaterNotFound);
+  if (!SendUpdaterCommand(command, timings.commandDeadlines, timings.pipeTransferLimitMs,
+                          ReportPipeNotCreated)) {
+    ReportUpdaterNotFound();
     return;
   }
   if (whenTaken) whenTaken();
@@ -37,7 +38,7 @@ void RunReportServer(bool balloonWindows, CTrayNotifier& notifier, DWORD transfe
       [&](const UpdaterReport& report, const std::wstring& name) {
         ReactToReport(report, name, balloonWindows, notifier);
       },
-      transferLimitMs);
+      transferLimitMs, ReportPipeNotCreated);
   notifier.RemoveTrayIconAfterPause();
   if (balloonWindows) notifier.StartBalloon(kCloseBalloonArguments);
 }

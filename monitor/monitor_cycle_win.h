@@ -25,7 +25,6 @@ struct MonitorTimings {
 inline constexpr UINT_PTR kStartTimerId = 1000;
 
 inline constexpr wchar_t kResidentDownloaderFileName[] = L"VORNADownloaderTSR.exe";
-inline constexpr wchar_t kUpdaterNotFound[] = L"Updater not found.";
 
 // The notification phase: serves the updater's reports until it is done,
 // each turned into notifications (ReactToReport), then, when the icon was

@@ -2,10 +2,11 @@
 Wine, met by the real programs with a short limit instead of their 10
 seconds (updater_driver.exe, monitor_driver.exe): strangers that serve a
 pipe (monitor_probe.exe squat, tests/harness/pipe_squatter.py) or connect to
-one (updater_probe.exe) and then neither read nor write. monitor_probe.exe
-and updater_probe.exe play the other side where a real partner is wanted.
-What is looked at: the logs, the reports and commands as the partners
-received them, and how long the monitor took."""
+one (updater_probe.exe) and then neither read nor write; and a program that
+serves a pipe's name before the monitor does. monitor_probe.exe and
+updater_probe.exe play the other side where a real partner is wanted. What
+is looked at: the logs, the reports and commands as the partners received
+them, and how long the monitor took."""
 
 import time
 
@@ -26,10 +27,20 @@ APPLY = "command 32868"
 RUNNING, APPLIED = 200, 300
 POLL_STEPS = ["Step 1", "Step 2"]
 PASS_STEPS = POLL_STEPS + ["Step 3", "Step 4", "Step 5", "Step 6"]
+# A name that another program serves with all its instances: Wine makes a
+# second server of a name whose instances are not all taken (it ignores
+# FILE_FLAG_FIRST_PIPE_INSTANCE, for which Windows refuses the name with
+# ERROR_ACCESS_DENIED), so the squatter of these tests takes one instance of
+# one, and the monitor gets ERROR_PIPE_BUSY.
+ERROR_PIPE_BUSY = 231
 
 
 def not_answering(pipe):
     return f"No answer on {PIPE_NAMES[pipe]} within {LIMIT_MS} ms."
+
+
+def not_created(pipe):
+    return f"Cannot create the pipe {PIPE_NAMES[pipe]}. ({ERROR_PIPE_BUSY})"
 
 
 def updater_with_one_module(wine):
@@ -101,3 +112,22 @@ def test_a_client_of_the_updater_pipe_that_reads_nothing_holds_the_monitor_only_
     assert machine.error_log() == ["Updater not found."]
     assert machine.step_log() == ["Step 1 : ACTION(INI) = 1"]
     assert machine.started(1) == [(RESIDENT_DOWNLOADER, [])]
+
+
+def test_a_pipe_that_another_program_serves_first_is_logged_and_not_waited_on(wine):
+    # (pipe, the updater's side's reports, the monitor's error-log lines)
+    cases = [
+        (UPDATER_PIPE, None, [not_created(UPDATER_PIPE), "Updater not found."]),
+        (MONITOR_PIPE, [APPLY], [not_created(MONITOR_PIPE)]),
+    ]
+    for pipe, taken, errors in cases:
+        wine.reset()
+        machine = MonitorMachine(wine)
+        with PipeSquatter(wine, pipe), machine.updater() as updater:
+            started = time.monotonic()
+            assert machine.run(timeout=60) == 0, pipe
+            assert time.monotonic() - started < 10, pipe
+            if taken is not None:
+                assert updater.output() == taken, pipe
+        assert machine.error_log() == errors, pipe
+        assert machine.started(1) == [(RESIDENT_DOWNLOADER, [])], pipe

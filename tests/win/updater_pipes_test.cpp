@@ -1,7 +1,7 @@
 // The pipes between the monitor and the updater, both sides in one process:
 // what each side gets, the watchdog's deadline, the report server's
-// handling of whole, long and unknown messages, and the limit of each
-// transfer against partners that are slow or silent.
+// handling of whole, long and unknown messages, the limit of each transfer
+// against partners that are slow or silent, and pipes that cannot be made.
 #include "core/updater_pipes_win.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/folders_win.h"
@@ -146,13 +147,38 @@ TEST_F(UpdaterPipesTest, WithoutAnUpdaterTheWatchdogTakesTheCommandAndItCountsAs
   EXPECT_FALSE(WaitForUpdaterPipe(0));
 }
 
-TEST_F(UpdaterPipesTest, ASecondServerOfTheUpdaterPipeGetsNoPipe) {
-  ScopedHandle other(::CreateNamedPipeW(kUpdaterPipeName, PIPE_ACCESS_OUTBOUND,
-                                        PIPE_TYPE_MESSAGE | PIPE_WAIT, 1, 0, 0, 1000, nullptr));
-  ASSERT_TRUE(other.IsValid());
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_FALSE(SendUpdaterCommand(CMD_APPLY_UPDATES, kShortDeadlines));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+TEST_F(UpdaterPipesTest, APipeThatAnotherProgramServesIsNotMadeAndItsNameAndCodeAreTold) {
+  struct Case {
+    const wchar_t* pipe;
+    DWORD direction;
+    std::function<void(const PipeNotCreatedHandler&)> serve;
+  };
+  const Case cases[] = {
+      {kUpdaterPipeName, PIPE_ACCESS_OUTBOUND,
+       [](const PipeNotCreatedHandler& notCreated) {
+         EXPECT_FALSE(SendUpdaterCommand(CMD_APPLY_UPDATES, kShortDeadlines, kShortLimitMs,
+                                         notCreated));
+       }},
+      {kMonitorPipeName, PIPE_ACCESS_INBOUND,
+       [this](const PipeNotCreatedHandler& notCreated) {
+         ServeUpdaterReports(Table(), {}, kShortLimitMs, notCreated, [] { ADD_FAILURE(); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pipe, c.pipe + std::wcslen(c.pipe)));
+    const ScopedHandle other = ServeSilently(c.pipe, c.direction, 1);
+    ASSERT_TRUE(other.IsValid());
+    std::vector<std::pair<std::wstring, DWORD>> told;
+    const auto started = std::chrono::steady_clock::now();
+    c.serve([&](const wchar_t* pipeName, DWORD error) { told.emplace_back(pipeName, error); });
+    EXPECT_LT(Elapsed(started), std::chrono::seconds(2));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, c.pipe);
+    // Windows refuses a first instance of a name that is served; Wine, which
+    // ignores the flag, a pipe whose instances are all taken.
+    EXPECT_TRUE(told[0].second == ERROR_ACCESS_DENIED || told[0].second == ERROR_PIPE_BUSY)
+        << told[0].second;
+  }
 }
 
 TEST_F(UpdaterPipesTest, TheUpdatersTransfersEndAtTheirLimitWhenTheServerIsSilent) {
@@ -279,7 +305,7 @@ TEST_F(UpdaterPipesTest, AClientThatConnectedBeforeTheServerWaitedIsRead) {
           const std::lock_guard<std::mutex> lock(seenLock_);
           seen_.push_back({report, name});
         },
-        kPipeTransferLimitMs,
+        kPipeTransferLimitMs, {},
         [&] {
           ScopedHandle* connected = new ScopedHandle(
               ::CreateFileW(kMonitorPipeName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,

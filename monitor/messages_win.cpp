@@ -1,0 +1,16 @@
+#include "monitor/messages_win.h"
+
+#include "core/output_log_win.h"
+
+namespace {
+
+constexpr wchar_t kUpdaterNotFound[] = L"Updater not found.";
+constexpr wchar_t kPipeNotCreatedFormat[] = L"Cannot create the pipe %s. (%d)";
+
+}  // namespace
+
+void ReportUpdaterNotFound() { WriteErrorLog(L"%s", kUpdaterNotFound); }
+
+void ReportPipeNotCreated(const wchar_t* pipeName, DWORD error) {
+  WriteErrorLog(kPipeNotCreatedFormat, pipeName, static_cast<int>(error));
+}
