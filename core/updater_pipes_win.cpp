@@ -28,33 +28,6 @@ constexpr DWORD kServerOpenFlags = FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_I
 constexpr DWORD kServerPipeMode =
     PIPE_TYPE_MESSAGE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS;
 
-struct CWatchdog {
-  HANDLE released = nullptr;  // the monitor's manual-reset event
-  DWORD delayMs = 0;
-  DWORD pipeTimeoutMs = 0;
-  bool releasedInTime = false;  // written by the watchdog, read after it ended
-};
-
-// Completes the monitor's wait for a client when no updater came in time:
-// connects to the pipe itself and reads what it gets.
-DWORD WINAPI WatchdogThread(void* parameter) {
-  auto* watchdog = static_cast<CWatchdog*>(parameter);
-  if (::WaitForSingleObject(watchdog->released, watchdog->delayMs) == WAIT_OBJECT_0) {
-    watchdog->releasedInTime = true;
-    return 0;
-  }
-  watchdog->releasedInTime = false;
-  if (!::WaitNamedPipeW(kUpdaterPipeName, watchdog->pipeTimeoutMs)) return 0;
-  const ScopedHandle pipe(::CreateFileW(kUpdaterPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                        kClientFlags, nullptr));
-  if (!pipe) return 0;
-  char buffer[kWatchdogReadBytes];
-  DWORD read = 0;
-  while (::ReadFile(pipe.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
-  }
-  return 0;
-}
-
 // One of the monitor's pipes, or no handle when it cannot be created; then
 // notCreated is told why. Without its access list the pipe is not made:
 // the system's default list would let other accounts in.
@@ -126,6 +99,37 @@ PipeTransfer TransferMessage(HANDLE pipe, Direction direction, void* buffer, DWO
                                                                 : PipeTransfer::kDone;
 }
 
+struct CWatchdog {
+  HANDLE released = nullptr;  // the monitor's manual-reset event
+  DWORD delayMs = 0;
+  DWORD pipeTimeoutMs = 0;
+  DWORD transferLimitMs = 0;
+  bool releasedInTime = false;  // written by the watchdog, read after it ended
+};
+
+// Completes the monitor's wait for a client when no updater came in time:
+// connects to the pipe itself and reads what it gets, each read within the
+// transfer limit (whatever serves the name, the watchdog does not stay).
+DWORD WINAPI WatchdogThread(void* parameter) {
+  auto* watchdog = static_cast<CWatchdog*>(parameter);
+  if (::WaitForSingleObject(watchdog->released, watchdog->delayMs) == WAIT_OBJECT_0) {
+    watchdog->releasedInTime = true;
+    return 0;
+  }
+  watchdog->releasedInTime = false;
+  if (!::WaitNamedPipeW(kUpdaterPipeName, watchdog->pipeTimeoutMs)) return 0;
+  const ScopedHandle pipe(::CreateFileW(kUpdaterPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        kClientFlags | FILE_FLAG_OVERLAPPED, nullptr));
+  if (!pipe) return 0;
+  char buffer[kWatchdogReadBytes];
+  DWORD read = 0;
+  while (TransferMessage(pipe.Get(), Direction::kRead, buffer, sizeof buffer,
+                         watchdog->transferLimitMs, &read) == PipeTransfer::kDone &&
+         read > 0) {
+  }
+  return 0;
+}
+
 // The display name of an update: the name of the table's first record with
 // that ID, or empty.
 std::wstring DisplayNameOf(const CUpdateInfoRecArray& table, std::uint64_t updateId) {
@@ -149,6 +153,7 @@ bool SendUpdaterCommand(std::uint32_t command, const CommandDeadlines& deadlines
   watchdog.released = released.Get();
   watchdog.delayMs = deadlines.watchdogDelayMs;
   watchdog.pipeTimeoutMs = deadlines.pipeDefaultTimeoutMs;
+  watchdog.transferLimitMs = transferLimitMs;
   ScopedHandle thread(::CreateThread(nullptr, 0, WatchdogThread, &watchdog, CREATE_SUSPENDED, nullptr));
   if (!thread) return false;
   ::ResumeThread(thread.Get());
