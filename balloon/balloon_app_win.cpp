@@ -4,9 +4,9 @@
 #include "balloon/command_line_info.h"
 #include "balloon/gdiplus_win.h"
 #include "balloon/main_frame_win.h"
-#include "core/file_not_trusted_dialog_win.h"
-#include "core/program_shell_win.h"
-#include "core/resource_string_win.h"
+#include "core/base/win/resource_string_win.h"
+#include "core/client/program/program_shell_win.h"
+#include "core/client/trust/file_not_trusted_dialog_win.h"
 
 namespace {
 

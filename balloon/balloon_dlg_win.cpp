@@ -12,7 +12,7 @@
 #include "balloon/bitmap_dc_win.h"
 #include "balloon/font_selector_win.h"
 #include "balloon/gdiplus_win.h"
-#include "core/work_area_win.h"
+#include "core/base/win/work_area_win.h"
 
 namespace {
 

@@ -17,7 +17,8 @@
 
 #include "balloon/balloon_appearance.h"
 #include "balloon/balloon_kind.h"
-#include "core/scoped_handle_win.h"
+#include "balloon/gdi_handles_win.h"
+#include "core/base/win/icon_handle_win.h"
 
 // How long a RestartNeeded or Completed window stays before it closes.
 inline constexpr UINT kBalloonAutoCloseMs = 30000;

@@ -15,7 +15,7 @@
 #define IDD_BALLOON_STARTED_PGOTHIC 137
 #define IDD_BALLOON_RESTART_NEEDED_PGOTHIC 138
 
-// The untrusted-file notice (core/file_not_trusted_dialog.rc).
+// The untrusted-file notice (core/client/trust/file_not_trusted_dialog.rc).
 #define IDD_FILE_NOT_TRUSTED 139
 
 // The hand over the close button.

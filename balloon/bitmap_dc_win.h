@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "core/scoped_handle_win.h"
+#include "balloon/gdi_handles_win.h"
 
 class CBitmapDC {
  public:

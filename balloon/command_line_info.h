@@ -1,6 +1,6 @@
 #pragma once
 // What VORNABalloon's command line asks for. Pure text work on the
-// arguments after the program name (core/command_line_text.h splits them).
+// arguments after the program name (core/base/strings/command_line_text.h splits them).
 //
 //   /i /l /a /r /c    show a balloon of kind Started, StartedWithNote,
 //                     CannotRun, RestartNeeded, Completed

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "balloon/balloon_app_win.h"
-#include "core/program_shell_win.h"
+#include "core/client/program/program_shell_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CVORNABalloonApp app;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "balloon/balloon_dlg_win.h"
-#include "core/hidden_window_win.h"
+#include "core/base/win/hidden_window_win.h"
 
 inline constexpr wchar_t kBalloonFrameClassName[] = L"NvOnlineUpdateLIClientBalloonClass";
 

@@ -11,7 +11,7 @@ if(WIN32)
   set(CLIENT_PROGRAM_ICON_DIR ${CMAKE_BINARY_DIR}/program_icon)
   set(CLIENT_PROGRAM_ICON_FILE ${CLIENT_PROGRAM_ICON_DIR}/program_icon.ico)
   set(CLIENT_PROGRAM_ICON_RC ${CLIENT_PROGRAM_ICON_DIR}/program_icon.rc)
-  set(CLIENT_PROGRAM_ICON_IDS_HEADER ${PROJECT_SOURCE_DIR}/core/file_not_trusted_dialog_ids.h)
+  set(CLIENT_PROGRAM_ICON_IDS_HEADER ${PROJECT_SOURCE_DIR}/core/base/win/program_icon_ids.h)
 
   add_custom_command(
     OUTPUT ${CLIENT_PROGRAM_ICON_FILE}
@@ -21,7 +21,7 @@ if(WIN32)
     COMMENT "Drawing the program icon"
     VERBATIM)
   add_custom_target(client_program_icon DEPENDS ${CLIENT_PROGRAM_ICON_FILE})
-  configure_file(${PROJECT_SOURCE_DIR}/core/program_icon.rc.in ${CLIENT_PROGRAM_ICON_RC} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/core/base/win/program_icon.rc.in ${CLIENT_PROGRAM_ICON_RC} @ONLY)
 endif()
 
 function(client_add_program_icon target)

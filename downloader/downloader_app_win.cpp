@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/program_shell_win.h"
+#include "core/client/program/program_shell_win.h"
 
 CSELKODownloaderApp::CSELKODownloaderApp(RunFunction run) : run_(std::move(run)) {}
 

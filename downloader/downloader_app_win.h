@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "core/hidden_window_win.h"
+#include "core/base/win/hidden_window_win.h"
 
 inline constexpr wchar_t kDownloaderMainClassName[] = L"NvOnlineUpdateLIClientDownloaderMainClass";
 inline constexpr wchar_t kDownloaderMainWindowName[] = L"NvOnlineUpdateLIClientDownloaderMain";

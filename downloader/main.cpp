@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program_shell_win.h"
+#include "core/client/program/program_shell_win.h"
 #include "downloader/downloader_app_win.h"
 #include "downloader/folder_download_win.h"
 

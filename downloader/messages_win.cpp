@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "core/output_log_win.h"
-#include "core/resource_string_win.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/win/resource_string_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/logs/output_log_win.h"
 #include "downloader/downloader_ids.h"
 
 namespace {

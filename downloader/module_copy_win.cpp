@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
-#include "core/client_folders_win.h"
-#include "core/file_replace_win.h"
-#include "core/folders_win.h"
-#include "core/output_log_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
-#include "core/update_id_text.h"
+#include "core/base/files/file_replace_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/security/client_folders_win.h"
+#include "core/client/updates/update_id_text.h"
 #include "downloader/messages_win.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/distribution_table.h"
+#include "core/client/updates/distribution_table.h"
 
 // Copies the files at the top of the module's folder in the base folder into
 // its folder in the updates folder (subfolders are not copied). A file that

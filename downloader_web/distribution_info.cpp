@@ -3,8 +3,8 @@
 #include <cwchar>
 #include <utility>
 
-#include "core/version_text.h"
-#include "core/xml_entities.h"
+#include "core/base/strings/version_text.h"
+#include "core/base/xml/xml_entities.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "core/ansi_text.h"
-#include "core/file_exception.h"
-#include "core/file_replace_win.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/files/file_replace_win.h"
+#include "core/base/strings/ansi_text.h"
 #include "downloader_web/distribution_info.h"
 
 void CDistributionInfo::WriteDistributionTable(const std::wstring& path) const {

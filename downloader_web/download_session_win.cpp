@@ -5,8 +5,8 @@
 #include <cwchar>
 #include <vector>
 
-#include "core/file_exception.h"
-#include "core/system_library_win.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/win/system_library_win.h"
 
 namespace {
 

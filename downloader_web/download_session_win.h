@@ -11,8 +11,18 @@
 #include <exception>
 #include <string>
 
-#include "core/scoped_handle_win.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "downloader_web/download_records.h"
+
+// Handles of the Windows Internet API: sessions, connections, requests.
+struct InternetHandleTraits {
+  using Handle = HINTERNET;
+  static Handle NullHandle() { return nullptr; }
+  static bool IsValid(Handle handle) { return handle != nullptr; }
+  static void Close(Handle handle) { ::InternetCloseHandle(handle); }
+};
+
+using ScopedInternetHandle = ScopedGenericHandle<InternetHandleTraits>;
 
 // The server (or a proxy) answered with a status outside 200..299.
 struct CDownloadStatusException {

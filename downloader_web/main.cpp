@@ -2,7 +2,7 @@
 // records them in the distribution table for the updater.
 #include <windows.h>
 
-#include "core/folders_win.h"
+#include "core/base/files/folders_win.h"
 #include "downloader_web/main_frame_win.h"
 #include "downloader_web/server_operations_win.h"
 

@@ -2,10 +2,10 @@
 
 #include <cwchar>
 
-#include "core/client_paths.h"
-#include "core/file_not_trusted_dialog_win.h"
-#include "core/program_shell_win.h"
-#include "core/resource_string_win.h"
+#include "core/base/win/resource_string_win.h"
+#include "core/client/paths/client_paths.h"
+#include "core/client/program/program_shell_win.h"
+#include "core/client/trust/file_not_trusted_dialog_win.h"
 #include "downloader_web/downloader_web_ids.h"
 #include "downloader_web/messages_win.h"
 

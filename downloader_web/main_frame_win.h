@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "core/hidden_window_win.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/win/hidden_window_win.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "downloader_web/run_sequence_win.h"
 
 // Sent by the worker, synchronously: the worker waits until the notice is

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <new>
 
-#include "core/client_paths.h"
-#include "core/file_exception.h"
-#include "core/output_log_win.h"
-#include "core/resource_string_win.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/win/resource_string_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/paths/client_paths.h"
 #include "downloader_web/downloader_web_ids.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/trust_error.h"
 #include "downloader_web/download_status.h"
+#include "downloader_web/trust_error.h"
 
 // The reason text of a failure status ("ステータスコード：404" for an HTTP
 // status); empty for success. At most maxChars characters.

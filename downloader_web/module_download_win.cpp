@@ -6,16 +6,16 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/client_paths.h"
-#include "core/file_exception.h"
-#include "core/file_replace_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
-#include "core/signature_check_win.h"
-#include "core/trust_error.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/files/file_replace_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/paths/client_paths.h"
+#include "core/client/trust/signature_check_win.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/operation_status_win.h"
 #include "downloader_web/signed_document_win.h"
+#include "downloader_web/trust_error.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "core/held_file_win.h"
+#include "core/base/files/held_file_win.h"
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_status.h"
 
 // Whether a name from a module's URL may name its package in the updates
-// folder: a plain file name (core/path_text.h) that is not the name of the
+// folder: a plain file name (core/base/files/path_text.h) that is not the name of the
 // distribution table or of the table's temporary file, in any letter case
 // (the package would overwrite the table, and be deleted with it when it
 // fails).

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "core/scoped_handle_win.h"
-#include "core/system_library_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/base/win/system_library_win.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/module_list_win.h"
 #include "downloader_web/operation_status_win.h"

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "core/target_info.h"
-#include "core/update_info_documents.h"
+#include "core/client/updates/target_info.h"
 #include "downloader_web/record_blocks_win.h"
+#include "downloader_web/update_info_documents.h"
 
 bool UpdateKeyFromRecord(const UpdateKeyInfo* record, CUpdateInfoKey& key) {
   if (!record || record->cbSize != sizeof(UpdateKeyInfo)) return false;

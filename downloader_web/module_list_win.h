@@ -3,12 +3,12 @@
 // document that this machine still needs, oldest first, and the block in
 // which they are handed to the run.
 
-#include "core/distribution_table.h"
-#include "core/update_info_keys_win.h"
-#include "core/url_type_map.h"
-#include "core/xml_document.h"
+#include "core/client/updates/distribution_table.h"
+#include "core/base/xml/xml_document.h"
+#include "core/client/updates/update_info_keys_win.h"
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_status.h"
+#include "downloader_web/url_type_map.h"
 
 // The key of a record the run sequence passes in: false when the record's
 // cbSize is not that of UpdateKeyInfo or its name is missing or empty.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/held_file_win.h"
+#include "core/base/files/held_file_win.h"
 #include "downloader_web/run_sequence_win.h"
 
 // The result of RunStartProgram for a start program that fails the

@@ -3,10 +3,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/file_exception.h"
-#include "core/trust_error.h"
+#include "core/base/files/file_exception.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/messages_win.h"
+#include "downloader_web/trust_error.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/proxy_credentials_win.h"
+#include "core/client/proxy/proxy_credentials_win.h"
 #include "downloader_web/record_blocks_win.h"
 
 DownloadStatus ReadProxyCredentials(ProxyCredentials** out) {

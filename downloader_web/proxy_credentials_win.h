@@ -1,5 +1,5 @@
 #pragma once
-// The proxy credentials stored for the current user (core/proxy_credentials_win.h)
+// The proxy credentials stored for the current user (core/client/proxy/proxy_credentials_win.h)
 // as the web downloader's run passes them to its server operations.
 
 #include "downloader_web/download_records.h"

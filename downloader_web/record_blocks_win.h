@@ -2,8 +2,8 @@
 // Builds the single LocalAlloc blocks in which the operations hand their
 // lists to the run sequence.
 
-#include "core/distribution_table.h"
-#include "core/update_info_keys_win.h"
+#include "core/client/updates/distribution_table.h"
+#include "core/client/updates/update_info_keys_win.h"
 #include "downloader_web/download_records.h"
 
 // "normal", "common" or "newVer", with ";withLogin" for modules that need a

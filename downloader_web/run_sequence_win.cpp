@@ -6,14 +6,14 @@
 #include <cwchar>
 #include <exception>
 
-#include "core/client_folders_win.h"
-#include "core/client_paths.h"
-#include "core/distribution_table.h"
-#include "core/folders_win.h"
-#include "core/output_log_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
-#include "core/update_id_text.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/paths/client_paths.h"
+#include "core/client/security/client_folders_win.h"
+#include "core/client/updates/distribution_table.h"
+#include "core/client/updates/update_id_text.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/downloader_web_ids.h"
 #include "downloader_web/messages_win.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/held_file_win.h"
+#include "core/base/files/held_file_win.h"
 
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_status.h"

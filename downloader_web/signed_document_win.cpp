@@ -7,15 +7,15 @@
 #include <optional>
 #include <vector>
 
-#include "core/client_folders_win.h"
-#include "core/file_exception.h"
-#include "core/folders_win.h"
-#include "core/held_file_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
-#include "core/signature_check_win.h"
-#include "core/trust_error.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/held_file_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/security/client_folders_win.h"
+#include "core/client/trust/signature_check_win.h"
 #include "downloader_web/download_session_win.h"
+#include "downloader_web/trust_error.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/xml_document.h"
+#include "core/base/xml/xml_document.h"
 #include "downloader_web/download_records.h"
 
 // "%TEMP%\{BCECC050-9601-4AE5-9351-B5993A31BEAF}\infos", created when

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/registry_win.h"
-#include "core/update_id_text.h"
-#include "core/update_info_documents.h"
+#include "core/base/win/registry_win.h"
+#include "core/client/updates/update_id_text.h"
 #include "downloader_web/record_blocks_win.h"
+#include "downloader_web/update_info_documents.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // list that are installed here, plus the key of updates common to all
 // products, and the block in which they are handed to the run.
 
-#include "core/update_info_keys_win.h"
-#include "core/xml_document.h"
+#include "core/client/updates/update_info_keys_win.h"
+#include "core/base/xml/xml_document.h"
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_status.h"
 

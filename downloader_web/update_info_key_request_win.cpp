@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include "core/url_type_map.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/operation_status_win.h"
 #include "downloader_web/signed_document_win.h"
 #include "downloader_web/update_info_key_list_win.h"
+#include "downloader_web/url_type_map.h"
 
 DownloadStatus FetchUpdateInfoKeys(UpdateKeyList* keys, const ProxyCredentials* credentials) {
   if (credentials && credentials->cbSize != sizeof(ProxyCredentials)) return DL_INVALID_ARGUMENT;

@@ -1,6 +1,6 @@
 #include "monitor/messages_win.h"
 
-#include "core/output_log_win.h"
+#include "core/client/logs/output_log_win.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "monitor/monitor_app_win.h"
 
-#include "core/program_shell_win.h"
+#include "core/client/program/program_shell_win.h"
 
 bool CMonitorMain::Create() {
   const bool created = window_.Create(

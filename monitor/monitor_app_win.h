@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "core/hidden_window_win.h"
+#include "core/base/win/hidden_window_win.h"
 #include "monitor/monitor_cycle_win.h"
 #include "monitor/tray_notifier_win.h"
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <new>
 
-#include "core/client_paths.h"
-#include "core/client_settings_win.h"
-#include "core/folders_win.h"
-#include "core/mutex_lock_win.h"
-#include "core/path_text.h"
-#include "core/pipe_messages.h"
-#include "core/sibling_program_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/process/sibling_program_win.h"
+#include "core/base/win/mutex_lock_win.h"
+#include "core/client/paths/client_paths.h"
+#include "core/client/pipes/pipe_messages.h"
+#include "core/client/settings/client_settings_win.h"
 #include "monitor/messages_win.h"
 #include "monitor/report_reactions.h"
 

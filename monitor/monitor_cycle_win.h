@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include "core/tray_icon_win.h"
-#include "core/updater_pipes_win.h"
+#include "core/base/win/tray_icon_win.h"
+#include "core/client/pipes/updater_pipes_win.h"
 #include "monitor/tray_notifier_win.h"
 
 // The monitor's waits. The program keeps these values; tests shorten them.

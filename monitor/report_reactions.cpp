@@ -1,6 +1,6 @@
 #include "monitor/report_reactions.h"
 
-#include "core/command_line_text.h"
+#include "core/base/strings/command_line_text.h"
 #include "monitor/monitor_ids.h"
 
 std::wstring CannotRunBalloonArguments(const std::wstring& name) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/pipe_messages.h"
+#include "core/client/pipes/pipe_messages.h"
 
 // The balloon tip's icon for an update that cannot run yet: a warning.
 inline constexpr std::uint32_t kWarningBalloonIcon = 2;

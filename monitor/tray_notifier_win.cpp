@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "core/file_not_trusted_dialog_ids.h"
-#include "core/resource_string_win.h"
-#include "core/sibling_program_win.h"
-#include "core/text_cut.h"
+#include "core/base/process/sibling_program_win.h"
+#include "core/base/strings/text_cut.h"
+#include "core/base/win/program_icon_ids.h"
+#include "core/base/win/resource_string_win.h"
 
 namespace {
 

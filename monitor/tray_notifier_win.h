@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "core/tray_icon_win.h"
+#include "core/base/win/tray_icon_win.h"
 #include "monitor/report_reactions.h"
 
 inline constexpr wchar_t kBalloonProgramFileName[] = L"VORNABalloon.exe";

@@ -5,7 +5,7 @@
 // ("/balloon=<number>" or "-balloon=<number>").
 #include <windows.h>
 
-#include "core/program_shell_win.h"
+#include "core/client/program/program_shell_win.h"
 #include "monitor_reboot/reboot_reminder_app_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -1,6 +1,6 @@
 #include "monitor_reboot/messages_win.h"
 
-#include "core/resource_string_win.h"
+#include "core/base/win/resource_string_win.h"
 #include "monitor_reboot/monitor_reboot_ids.h"
 
 std::wstring RestartTip() { return LoadResourceString(IDS_RESTART_TIP); }

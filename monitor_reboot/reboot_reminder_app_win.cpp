@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/client_settings_win.h"
-#include "core/sibling_program_win.h"
+#include "core/base/process/sibling_program_win.h"
+#include "core/client/settings/client_settings_win.h"
 #include "monitor_reboot/messages_win.h"
 #include "monitor_reboot/monitor_reboot_ids.h"
 

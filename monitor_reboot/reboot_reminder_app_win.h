@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/hidden_window_win.h"
-#include "core/scoped_handle_win.h"
-#include "core/tray_icon_win.h"
+#include "core/base/win/hidden_window_win.h"
+#include "core/base/win/icon_handle_win.h"
+#include "core/base/win/tray_icon_win.h"
 
 inline constexpr wchar_t kRebootReminderClassName[] =
     L"com.nortavi.paveonlineupdate.li.monitor.reboot.window.class";

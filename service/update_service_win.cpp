@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/win/scoped_handle_win.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "updater/messages_win.h"
 
-#include "core/output_log_win.h"
-#include "core/resource_string_win.h"
-#include "core/update_id_text.h"
+#include "core/base/win/resource_string_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/updates/update_id_text.h"
 #include "updater/updater_ids.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "updater/pipe_operations_win.h"
 
-#include "core/folders_win.h"
+#include "core/base/files/folders_win.h"
 #include "updater/messages_win.h"
 #include "updater/update_application_win.h"
 

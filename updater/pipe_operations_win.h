@@ -2,7 +2,7 @@
 // The updater's operations in the program: the pipes of the monitor, and the
 // apply pass on the client data folder of this machine.
 
-#include "core/updater_pipes_win.h"
+#include "core/client/pipes/updater_pipes_win.h"
 #include "updater/poll_monitor_win.h"
 
 class CPipeOperations : public CUpdaterOperations {

@@ -1,7 +1,7 @@
 #include "updater/poll_monitor_win.h"
 
-#include "core/output_log_win.h"
-#include "core/pipe_messages.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/pipes/pipe_messages.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/updater_pipes_win.h"
+#include "core/client/pipes/updater_pipes_win.h"
 
 // The updater's waits. The program keeps these values; tests shorten them.
 struct UpdaterTimings {

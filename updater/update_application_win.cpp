@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/client_folders_win.h"
-#include "core/client_paths.h"
-#include "core/folders_win.h"
-#include "core/held_file_win.h"
-#include "core/output_log_win.h"
-#include "core/path_text.h"
-#include "core/pipe_messages.h"
-#include "core/program_runner_win.h"
-#include "core/security_messages_win.h"
-#include "core/signature_check_win.h"
-#include "core/update_id_text.h"
-#include "core/update_info_keys_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/held_file_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/process/program_runner_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/paths/client_paths.h"
+#include "core/client/pipes/pipe_messages.h"
+#include "core/client/security/client_folders_win.h"
+#include "core/client/security/security_messages_win.h"
+#include "core/client/trust/signature_check_win.h"
+#include "core/client/updates/update_id_text.h"
+#include "core/client/updates/update_info_keys_win.h"
 #include "updater/messages_win.h"
 
 namespace {

@@ -18,13 +18,13 @@
 #include <functional>
 #include <string>
 
-#include "core/distribution_table.h"
-#include "core/held_file_win.h"
+#include "core/base/files/held_file_win.h"
+#include "core/client/updates/distribution_table.h"
 
 // A setup's exit code for "applied; a restart is needed to finish".
 inline constexpr DWORD kSetupRestartRequired = 3010;
 
-// Sends one report to the monitor (core/updater_pipes_win.h in the program).
+// Sends one report to the monitor (core/client/pipes/updater_pipes_win.h in the program).
 using ReportSink = std::function<void(std::uint32_t kind, std::uint64_t updateId, std::uint32_t status)>;
 
 class CUpdateApplication {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "core/client_folders_win.h"
-#include "core/folders_win.h"
-#include "core/output_log_win.h"
-#include "core/program_shell_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/program/program_shell_win.h"
+#include "core/client/security/client_folders_win.h"
 
 namespace {
 

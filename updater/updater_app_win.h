@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "core/hidden_window_win.h"
+#include "core/base/win/hidden_window_win.h"
 #include "updater/poll_monitor_win.h"
 
 inline constexpr wchar_t kUpdaterMainClassName[] = L"NvOnlineUpdateLIClientUpdaterMainClass";

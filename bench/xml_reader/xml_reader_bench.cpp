@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench/xml_reader/module_list_document.h"
-#include "core/xml_document.h"
+#include "core/base/xml/xml_document.h"
 
 namespace {
 

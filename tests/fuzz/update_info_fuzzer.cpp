@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/update_info_documents.h"
-#include "core/version_text.h"
+#include "core/base/strings/version_text.h"
+#include "downloader_web/update_info_documents.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/xml_document.h"
+#include "core/base/xml/xml_document.h"
 
 namespace {
 

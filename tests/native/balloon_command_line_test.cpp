@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line_text.h"
+#include "core/base/strings/command_line_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/command_line_text.h"
+#include "core/base/strings/command_line_text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ansi_text.h"
-#include "core/distribution_table.h"
-#include "core/version_text.h"
+#include "core/base/strings/ansi_text.h"
+#include "core/base/strings/version_text.h"
+#include "core/client/updates/distribution_table.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "core/distribution_table.h"
+#include "core/client/updates/distribution_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/version_text.h"
+#include "core/base/strings/version_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The byte layouts of the messages between the monitor and the updater.
-#include "core/pipe_messages.h"
+#include "core/client/pipes/pipe_messages.h"
 
 #include <gtest/gtest.h>
 

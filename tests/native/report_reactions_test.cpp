@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line_text.h"
+#include "core/base/strings/command_line_text.h"
 #include "monitor/monitor_ids.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/setting_argument.h"
+#include "core/client/settings/setting_argument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "core/target_info.h"
+#include "core/client/updates/target_info.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/xml_document.h"
+#include "core/base/xml/xml_document.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/text_cut.h"
+#include "core/base/strings/text_cut.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/text_scramble.h"
+#include "core/client/proxy/text_scramble.h"
 
 #include <gtest/gtest.h>
 

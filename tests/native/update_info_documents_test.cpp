@@ -1,4 +1,4 @@
-#include "core/update_info_documents.h"
+#include "downloader_web/update_info_documents.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/version_text.h"
+#include "core/base/strings/version_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/url_type_map.h"
+#include "downloader_web/url_type_map.h"
 
 #include <gtest/gtest.h>
 

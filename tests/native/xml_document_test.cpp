@@ -1,4 +1,4 @@
-#include "core/xml_document.h"
+#include "core/base/xml/xml_document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The client's access lists as the system reads them back from the
 // descriptors it makes: owner, protection, and every entry's account,
 // rights and inheritance.
-#include "core/client_security_win.h"
+#include "core/client/security/client_security_win.h"
+#include "core/base/win/object_trust_win.h"
 
 #include <gtest/gtest.h>
 #include <sddl.h>

@@ -1,4 +1,4 @@
-#include "core/client_settings_win.h"
+#include "core/client/settings/client_settings_win.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/client_paths.h"
-#include "core/code_page_win.h"
-#include "core/folders_win.h"
-#include "core/output_log_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/strings/code_page_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/paths/client_paths.h"
 #include "tests/win/helpers/everyone_may_write.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"

@@ -1,13 +1,13 @@
 // The table of the portable splitter's native tests is what the system's
 // CommandLineToArgvW makes of the same command lines.
-#include "core/command_line_text.h"
+#include "core/base/strings/command_line_text.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
 
-#include "core/scoped_handle_win.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "tests/native/command_line_cases.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/distribution_table.h"
-#include "core/file_exception.h"
-#include "core/folders_win.h"
-#include "core/update_info_keys_win.h"
-#include "core/version_text.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/strings/version_text.h"
+#include "core/client/updates/distribution_table.h"
+#include "core/client/updates/update_info_keys_win.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 

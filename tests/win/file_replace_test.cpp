@@ -1,13 +1,13 @@
 // Files made under a temporary name and moved into place.
-#include "core/file_replace_win.h"
+#include "core/base/files/file_replace_win.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/folders_win.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "tests/win/win_test_support.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "core/folders_win.h"
+#include "core/base/files/folders_win.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/path_text.h"
+#include "core/base/files/path_text.h"
 #include "tests/win/win_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The hidden windows of the client programs: their two kinds, and the
 // handler that sees their messages.
-#include "core/hidden_window_win.h"
+#include "core/base/win/hidden_window_win.h"
 
 #include <gtest/gtest.h>
 

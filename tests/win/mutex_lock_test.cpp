@@ -1,4 +1,4 @@
-#include "core/mutex_lock_win.h"
+#include "core/base/win/mutex_lock_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "core/output_log_win.h"
+#include "core/client/logs/output_log_win.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
-#include "core/client_paths.h"
-#include "core/folders_win.h"
-#include "core/path_text.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/client/paths/client_paths.h"
 #include "tests/win/win_test_support.h"
 
 namespace {

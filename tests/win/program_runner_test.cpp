@@ -3,7 +3,7 @@
 // logs its command line, ends with the code of its ".exit" file and, with a
 // ".broadcast" file, sends a message to every window and waits for the
 // answers.
-#include "core/program_runner_win.h"
+#include "core/base/process/program_runner_win.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "core/folders_win.h"
-#include "core/held_file_win.h"
-#include "core/path_text.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/held_file_win.h"
+#include "core/base/files/path_text.h"
 #include "tests/win/helpers/print_line.h"
 #include "tests/win/win_test_support.h"
 

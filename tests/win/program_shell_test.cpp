@@ -1,7 +1,7 @@
 // The shell around every client program's work: the single-instance lock,
 // the locale and log name the work runs with, and an exception that escapes
 // the work.
-#include "core/program_shell_win.h"
+#include "core/client/program/program_shell_win.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/client_paths.h"
-#include "core/file_exception.h"
-#include "core/folders_win.h"
-#include "core/output_log_win.h"
-#include "core/path_text.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/paths/client_paths.h"
 #include "tests/win/win_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scoped_handle_win.h"
+#include "core/base/win/scoped_handle_win.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "core/signature_check_win.h"
+#include "core/client/trust/signature_check_win.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/folders_win.h"
-#include "core/held_file_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
-#include "core/trust_error.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/held_file_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "downloader_web/trust_error.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 

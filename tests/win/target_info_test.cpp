@@ -1,13 +1,13 @@
-#include "core/target_info.h"
+#include "core/client/updates/target_info.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/folders_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
-#include "core/version_text.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/strings/version_text.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 

@@ -1,7 +1,7 @@
 // The notification icon's record and the retries of its add, against a
 // notification area that answers as each case says. What the real shell
 // receives is tested with tray_probe.exe (tests/scenarios/test_monitor_reboot.py).
-#include "core/tray_icon_win.h"
+#include "core/base/win/tray_icon_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/update_info_keys_win.h"
+#include "core/client/updates/update_info_keys_win.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/client_paths.h"
-#include "core/folders_win.h"
-#include "core/output_log_win.h"
-#include "core/path_text.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/paths/client_paths.h"
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 

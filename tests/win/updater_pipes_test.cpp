@@ -2,7 +2,7 @@
 // what each side gets, the watchdog's deadline, the report server's
 // handling of whole, long and unknown messages, the limit of each transfer
 // against partners that are slow or silent, and pipes that cannot be made.
-#include "core/updater_pipes_win.h"
+#include "core/client/pipes/updater_pipes_win.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/folders_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "tests/win/helpers/monitor_pipe_client.h"
 #include "tests/win/helpers/silent_pipe_server.h"
 #include "tests/win/win_test_support.h"

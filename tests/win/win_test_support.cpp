@@ -1,7 +1,7 @@
 #include "tests/win/win_test_support.h"
 
-#include "core/folders_win.h"
-#include "core/path_text.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
 
 std::string ReadFileBytes(const std::wstring& path) {
   ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,

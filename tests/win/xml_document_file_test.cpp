@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/file_exception.h"
-#include "core/folders_win.h"
-#include "core/xml_document.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/xml/xml_document.h"
 #include "tests/win/win_test_support.h"
 
 namespace {

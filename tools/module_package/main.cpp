@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "core/path_text.h"
+#include "core/base/files/path_text.h"
 #include "tools/module_package/package_command_line.h"
 #include "tools/module_package/package_file_win.h"
 #include "tools/module_package/package_unpack_win.h"

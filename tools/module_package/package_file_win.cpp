@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/path_text.h"
+#include "core/base/files/path_text.h"
 #include "tools/module_package/package_layout.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/scoped_handle_win.h"
+#include "core/base/win/scoped_handle_win.h"
 
 struct PackageEntry {
-  std::wstring name;          // a plain file name (IsPlainFileName, core/path_text.h)
+  std::wstring name;          // a plain file name (IsPlainFileName, core/base/files/path_text.h)
   std::uint64_t dataOffset;   // file offset of the entry's data
   std::uint64_t dataLength;
 };

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/folders_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/win/scoped_handle_win.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/ansi_text.h"
-#include "core/scoped_handle_win.h"
-#include "core/text_scramble.h"
+#include "core/base/strings/ansi_text.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/proxy/text_scramble.h"
 
 std::string EncryptSettingsData(const CSettingsKey& key, const std::string& plainText) {
   DWORD size = static_cast<DWORD>(plainText.size());

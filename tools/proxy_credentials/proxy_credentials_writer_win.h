@@ -1,13 +1,13 @@
 #pragma once
 // Stores proxy credentials in the form that the web downloader reads
-// (core/proxy_credentials_win.h): the only writer of "Data10".
+// (core/client/proxy/proxy_credentials_win.h): the only writer of "Data10".
 
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
 
-#include "core/proxy_credentials_win.h"
+#include "core/client/proxy/proxy_credentials_win.h"
 
 // The selectors this writer stores.
 inline constexpr std::uint32_t kSelectorTripleDes = 0;

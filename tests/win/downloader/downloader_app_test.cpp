@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "core/folders_win.h"
-#include "core/mutex_lock_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/win/mutex_lock_win.h"
 #include "tests/win/win_test_support.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/file_exception.h"
-#include "core/folders_win.h"
-#include "core/version_text.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/strings/version_text.h"
 #include "downloader_web/distribution_info.h"
 #include "tests/win/win_test_support.h"
 

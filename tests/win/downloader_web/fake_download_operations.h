@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/distribution_table.h"
-#include "core/update_info_keys_win.h"
+#include "core/client/updates/distribution_table.h"
+#include "core/client/updates/update_info_keys_win.h"
 #include "downloader_web/run_sequence_win.h"
 
 class CFakeDownloadOperations : public CDownloadOperations {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/folders_win.h"
-#include "core/path_text.h"
-#include "core/scoped_handle_win.h"
-#include "core/target_info.h"
-#include "core/version_text.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/strings/version_text.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/updates/target_info.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/operation_status_win.h"
 #include "tests/win/registry_fixture.h"

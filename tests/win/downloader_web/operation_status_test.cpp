@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/file_exception.h"
-#include "core/trust_error.h"
+#include "core/base/files/file_exception.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/operation_status_win.h"
+#include "downloader_web/trust_error.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/scoped_handle_win.h"
-#include "core/text_scramble.h"
+#include "core/client/proxy/crypt_handles_win.h"
+#include "core/client/proxy/text_scramble.h"
 #include "tests/win/registry_fixture.h"
 #include "tools/proxy_credentials/proxy_credentials_writer_win.h"
 

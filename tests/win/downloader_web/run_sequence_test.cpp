@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/client_paths.h"
-#include "core/code_page_win.h"
-#include "core/file_exception.h"
-#include "core/folders_win.h"
-#include "core/output_log_win.h"
-#include "core/path_text.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/strings/code_page_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/paths/client_paths.h"
 #include "tests/win/downloader_web/fake_download_operations.h"
 #include "tests/win/win_test_support.h"
 

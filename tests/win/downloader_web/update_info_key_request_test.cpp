@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/scoped_handle_win.h"
-#include "core/update_info_keys_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/updates/update_info_keys_win.h"
 #include "downloader_web/download_session_win.h"
 #include "tests/win/registry_fixture.h"
 

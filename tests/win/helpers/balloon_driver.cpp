@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "balloon/balloon_app_win.h"
-#include "core/program_shell_win.h"
+#include "core/client/program/program_shell_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::vector<std::wstring> arguments = CommandLineArguments();

@@ -45,13 +45,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/distribution_table.h"
-#include "core/file_exception.h"
-#include "core/mutex_lock_win.h"
-#include "core/output_log_win.h"
-#include "core/version_text.h"
-#include "core/scoped_handle_win.h"
-#include "core/signature_check_win.h"
+#include "core/base/files/file_exception.h"
+#include "core/base/strings/version_text.h"
+#include "core/base/win/mutex_lock_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/trust/signature_check_win.h"
+#include "core/client/updates/distribution_table.h"
 #include "tests/win/helpers/everyone_may_write.h"
 #include "tests/win/helpers/print_line.h"
 

@@ -23,8 +23,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/scoped_handle_win.h"
-#include "core/xml_document.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/base/xml/xml_document.h"
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/module_download_win.h"

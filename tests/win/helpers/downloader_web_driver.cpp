@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "core/folders_win.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "downloader_web/main_frame_win.h"
 #include "tests/win/downloader_web/fake_download_operations.h"
 

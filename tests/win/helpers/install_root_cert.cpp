@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/scoped_handle_win.h"
+#include "core/base/win/scoped_handle_win.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program_shell_win.h"
+#include "core/client/program/program_shell_win.h"
 #include "monitor/monitor_app_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/scoped_handle_win.h"
-#include "core/updater_pipes_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/pipes/updater_pipes_win.h"
 
 // A connection to the monitor pipe once the monitor takes a client, trying
 // every pollMs while the pipe is not there yet or its one instance is busy;

@@ -1,4 +1,4 @@
-// monitor_probe: the monitor's side of the pipes (core/updater_pipes_win.h)
+// monitor_probe: the monitor's side of the pipes (core/client/pipes/updater_pipes_win.h)
 // for the tests and the demonstration, until the monitor does it. Output is
 // UTF-8, one line per fact.
 //
@@ -30,10 +30,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/pipe_messages.h"
-#include "core/scoped_handle_win.h"
-#include "core/update_id_text.h"
-#include "core/updater_pipes_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/pipes/pipe_messages.h"
+#include "core/client/pipes/updater_pipes_win.h"
+#include "core/client/updates/update_id_text.h"
 #include "tests/win/helpers/print_line.h"
 #include "tests/win/helpers/silent_pipe_server.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/file_not_trusted_dialog_win.h"
-#include "core/resource_string_win.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/win/resource_string_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/trust/file_not_trusted_dialog_win.h"
 #include "tests/win/helpers/notice_probe_ids.h"
 
 namespace {

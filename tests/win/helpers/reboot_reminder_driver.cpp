@@ -5,7 +5,7 @@
 // second. Everything else, the command line included, is the program's.
 #include <windows.h>
 
-#include "core/program_shell_win.h"
+#include "core/client/program/program_shell_win.h"
 #include "monitor_reboot/reboot_reminder_app_win.h"
 
 namespace {

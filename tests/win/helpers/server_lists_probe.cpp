@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/scoped_handle_win.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/module_list_request_win.h"
 #include "downloader_web/update_info_key_request_win.h"

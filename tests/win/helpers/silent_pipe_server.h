@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "core/scoped_handle_win.h"
+#include "core/base/win/scoped_handle_win.h"
 
 // direction: PIPE_ACCESS_OUTBOUND for the updater pipe, PIPE_ACCESS_INBOUND
 // for the monitor pipe, as the monitor serves them. maxInstances: the same

@@ -67,7 +67,7 @@
 #include <string>
 #include <utility>
 
-#include "core/scoped_handle_win.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {

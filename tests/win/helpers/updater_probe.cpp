@@ -1,4 +1,4 @@
-// updater_probe: the updater's side of the pipes (core/updater_pipes_win.h)
+// updater_probe: the updater's side of the pipes (core/client/pipes/updater_pipes_win.h)
 // for the monitor's tests. Output is UTF-8, one line per fact.
 //
 //   updater_probe WAIT_MS [REPORT...]
@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "core/pipe_messages.h"
-#include "core/scoped_handle_win.h"
-#include "core/updater_pipes_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/pipes/pipe_messages.h"
+#include "core/client/pipes/updater_pipes_win.h"
 #include "tests/win/helpers/monitor_pipe_client.h"
 #include "tests/win/helpers/print_line.h"
 

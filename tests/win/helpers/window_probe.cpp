@@ -86,7 +86,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scoped_handle_win.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {

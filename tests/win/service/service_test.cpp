@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/folders_win.h"
-#include "core/scoped_handle_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/win/scoped_handle_win.h"
 #include "tests/win/win_test_support.h"
 
 namespace {

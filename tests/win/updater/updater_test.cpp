@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/client_paths.h"
-#include "core/folders_win.h"
-#include "core/hidden_window_win.h"
-#include "core/output_log_win.h"
-#include "core/path_text.h"
-#include "core/pipe_messages.h"
-#include "core/scoped_handle_win.h"
-#include "core/updater_pipes_win.h"
+#include "core/base/files/folders_win.h"
+#include "core/base/files/path_text.h"
+#include "core/base/win/hidden_window_win.h"
+#include "core/base/win/scoped_handle_win.h"
+#include "core/client/logs/output_log_win.h"
+#include "core/client/paths/client_paths.h"
+#include "core/client/pipes/pipe_messages.h"
+#include "core/client/pipes/updater_pipes_win.h"
 #include "tests/win/helpers/silent_pipe_server.h"
 #include "tests/win/win_test_support.h"
 #include "updater/pipe_operations_win.h"

@@ -1,0 +1,61 @@
+#pragma once
+// Whether a file or folder is out of other accounts' reach: before a program
+// reads or runs what lies in the client's folders, it makes sure that
+// nobody but SYSTEM, the Administrators group and its own account owns the
+// object or may change it. Under the updater (LocalSystem) that leaves
+// SYSTEM and the administrators alone.
+
+#include <windows.h>
+
+#include <string>
+
+// The running process's account as SID text ("S-1-5-18" for LocalSystem);
+// empty when the process token cannot be read.
+std::wstring CurrentAccountSidText();
+
+// What stands against trusting an object.
+enum class TrustProblem {
+  kNone,
+  kMissing,        // it does not exist
+  kUnreadable,     // it exists, but its security or attributes cannot be read
+  kLink,           // a junction or symbolic link: it may lead anywhere
+  kWrongType,      // a file where a folder belongs, or the other way round
+  kManyLinks,      // a file with more than one name (a hard link elsewhere)
+  kForeignOwner,   // owned by another account
+  kForeignWriter,  // another account may change it
+};
+
+struct ObjectTrust {
+  TrustProblem problem = TrustProblem::kNone;
+  // The foreign owner or writer as "DOMAIN\name" (SID text when the system
+  // cannot name it); empty for the other problems.
+  std::wstring account;
+
+  bool IsTrusted() const { return problem == TrustProblem::kNone; }
+};
+
+enum class ObjectType { kFolder, kFile };
+
+// Rights by which an account changes an object or what lies in it: write or
+// append data, create files or folders, delete it or its contents, write its
+// attributes, change its list or its owner, and the generic rights that
+// include them.
+inline constexpr DWORD kChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
+                                         FILE_DELETE_CHILD | FILE_WRITE_ATTRIBUTES | DELETE |
+                                         WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+
+// Looks at the object without following a link. allowedRights are rights
+// that other accounts may hold without counting as writers (a log's users
+// write its data).
+ObjectTrust CheckObjectTrust(const std::wstring& path, ObjectType type, DWORD allowedRights = 0);
+
+// The same for an open handle (opened with READ_CONTROL).
+ObjectTrust CheckHandleTrust(HANDLE object, ObjectType type, DWORD allowedRights = 0);
+
+// Opens the object for reading its security and attributes, never following
+// a link and sharing everything.
+HANDLE OpenObjectForCheck(const std::wstring& path, DWORD extraAccess = 0);
+
+// The problem as a log line names it: "所有者 VM\root", "書込み \Everyone",
+// "リンク" ...
+std::wstring DescribeTrustProblem(const ObjectTrust& trust);

@@ -1,0 +1,5 @@
+#include "core/client/paths/client_paths.h"
+
+#include "core/base/files/folders_win.h"
+
+std::wstring GetClientDataFolder() { return ClientDataFolderUnder(GetCommonAppDataFolder()); }

@@ -1,0 +1,172 @@
+#include "core/client/proxy/proxy_credentials_win.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "core/base/files/file_exception.h"
+#include "core/base/strings/ansi_text.h"
+#include "core/base/win/object_trust_win.h"
+#include "core/base/win/registry_win.h"
+#include "core/client/proxy/text_scramble.h"
+
+namespace {
+
+struct ProviderTry {
+  const wchar_t* name;  // null for the type's default provider
+  DWORD flags;
+};
+
+bool AcquireSettingsContext(SettingsCipher cipher, ScopedCryptProvider& provider) {
+  const bool aes = cipher == SettingsCipher::kAes256;
+  const DWORD type = aes ? PROV_RSA_AES : PROV_RSA_SCHANNEL;
+  const wchar_t* named = aes ? L"Microsoft Enhanced RSA and AES Cryptographic Provider (Prototype)"
+                             : L"Microsoft RSA SChannel Cryptographic Provider";
+  const ProviderTry tries[] = {
+      {nullptr, 0},
+      {nullptr, CRYPT_NEWKEYSET},
+      {named, 0},
+      {named, CRYPT_NEWKEYSET},
+  };
+  for (const ProviderTry& attempt : tries) {
+    HCRYPTPROV acquired = 0;
+    if (::CryptAcquireContextW(&acquired, nullptr, attempt.name, type, attempt.flags)) {
+      provider.Reset(acquired);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The stored data; throws CFileException (generic) when there is no value of
+// the right type.
+std::string ReadStoredValue() {
+  const std::wstring where = std::wstring(kProxyCredentialsKey) + L"\\" + kProxyCredentialsValue;
+  ScopedRegKey key;
+  LONG error = OpenRegKey(HKEY_CURRENT_USER, kProxyCredentialsKey, KEY_QUERY_VALUE, key);
+  if (error != ERROR_SUCCESS) throw CFileException(CFileException::genericException, error, where);
+  DWORD type = 0;
+  DWORD size = 0;
+  error = ::RegQueryValueExW(key.Get(), kProxyCredentialsValue, nullptr, &type, nullptr, &size);
+  if (error != ERROR_SUCCESS || type != REG_BINARY) {
+    throw CFileException(CFileException::genericException, error, where);
+  }
+  std::string data(size, '\0');
+  error = ::RegQueryValueExW(key.Get(), kProxyCredentialsValue, nullptr, &type,
+                             size ? reinterpret_cast<BYTE*>(&data[0]) : nullptr, &size);
+  if (error != ERROR_SUCCESS || type != REG_BINARY || size > data.size()) {
+    throw CFileException(CFileException::genericException, error, where);
+  }
+  data.resize(size);
+  return data;
+}
+
+}  // namespace
+
+std::string ProcessUserSidText() {
+  const std::wstring sid = CurrentAccountSidText();
+  if (sid.empty()) throw CCryptLibException{};
+  return WideToAnsi(sid);
+}
+
+void DeriveSettingsKey(SettingsCipher cipher, CSettingsKey& key) {
+  key.key.Reset();
+  key.provider.Reset();
+  key.cipher = cipher;
+  if (!AcquireSettingsContext(cipher, key.provider)) throw CCryptLibException{};
+  try {
+    std::string keyText = SettingsKeyText(ProcessUserSidText());
+    HCRYPTHASH rawHash = 0;
+    const bool hashCreated = ::CryptCreateHash(key.provider.Get(), CALG_SHA1, 0, 0, &rawHash);
+    const ScopedCryptHash hash(rawHash);
+    const bool aes = cipher == SettingsCipher::kAes256;
+    const DWORD keyBits = aes ? 256 : 168;
+    HCRYPTKEY derivedKey = 0;
+    bool derived = hashCreated &&
+                   ::CryptHashData(hash.Get(), reinterpret_cast<const BYTE*>(keyText.data()),
+                                   static_cast<DWORD>(keyText.size()), 0) &&
+                   ::CryptDeriveKey(key.provider.Get(), aes ? CALG_AES_256 : CALG_3DES, hash.Get(),
+                                    keyBits << 16, &derivedKey);
+    WipeSecret(keyText);
+    key.key.Reset(derivedKey);
+    if (derived) {
+      DWORD mode = CRYPT_MODE_CBC;
+      derived = ::CryptSetKeyParam(key.key.Get(), KP_MODE, reinterpret_cast<const BYTE*>(&mode), 0);
+    }
+    if (!derived) throw CCryptLibException{};
+  } catch (...) {
+    key.key.Reset();
+    key.provider.Reset();
+    throw;
+  }
+}
+
+int DecryptSettingsData(const CSettingsKey& key, const std::string& cipherText, std::string& plainText) {
+  const std::size_t chunkSize = SettingsChunkSize(key.cipher);
+  std::string chunk;
+  chunk.reserve(chunkSize);
+  std::size_t offset = 0;
+  int calls = 0;
+  for (;;) {
+    const std::size_t length = std::min(chunkSize, cipherText.size() - offset);
+    chunk.assign(cipherText, offset, length);
+    offset += length;
+    // The chunk that ends the data is the final one, also when it is a full
+    // chunk: the provider takes the padding off the final call's own bytes
+    // and refuses an empty final call.
+    const BOOL final = offset == cipherText.size();
+    if (length == 0) throw CCryptLibException{};
+    DWORD done = static_cast<DWORD>(length);
+    ++calls;
+    if (!::CryptDecrypt(key.key.Get(), 0, final, 0, reinterpret_cast<BYTE*>(&chunk[0]), &done) ||
+        done > length) {
+      WipeSecret(chunk);
+      throw CCryptLibException{};
+    }
+    plainText.append(chunk, 0, done);
+    if (final) break;
+  }
+  WipeSecret(chunk);
+  return calls;
+}
+
+void ReadStoredProxyCredentials(std::wstring& userName, std::wstring& password) {
+  const std::string data = ReadStoredValue();
+  if (data.size() < 4) throw CFileException(CFileException::endOfFile, 0, kProxyCredentialsValue);
+  const std::uint32_t selector = static_cast<unsigned char>(data[0]) |
+                                 static_cast<std::uint32_t>(static_cast<unsigned char>(data[1])) << 8 |
+                                 static_cast<std::uint32_t>(static_cast<unsigned char>(data[2])) << 16 |
+                                 static_cast<std::uint32_t>(static_cast<unsigned char>(data[3])) << 24;
+  std::string plainText;
+  std::string ansiUser;
+  std::string ansiPassword;
+  try {
+    {
+      CSettingsKey key;
+      DeriveSettingsKey(CipherOfSelector(selector), key);
+      DecryptSettingsData(key, data.substr(4), plainText);
+    }
+    const bool parsed = ParseProxyCredentialsText(plainText, ansiUser, ansiPassword);
+    WipeSecret(plainText);
+    if (!parsed) throw CFileException(CFileException::genericException, 0, kProxyCredentialsValue);
+    userName = AnsiToWide(ansiUser);
+    password = AnsiToWide(ansiPassword);
+  } catch (...) {
+    WipeSecret(plainText);
+    WipeSecret(ansiUser);
+    WipeSecret(ansiPassword);
+    throw;
+  }
+  WipeSecret(ansiUser);
+  WipeSecret(ansiPassword);
+}
+
+void WipeSecret(std::string& bytes) {
+  if (!bytes.empty()) ::SecureZeroMemory(&bytes[0], bytes.size());
+  bytes.clear();
+}
+
+void WipeSecret(std::wstring& text) {
+  if (!text.empty()) ::SecureZeroMemory(&text[0], text.size() * sizeof(wchar_t));
+  text.clear();
+}
