@@ -1,9 +1,9 @@
 #include "balloon/balloon_app_win.h"
 
+#include "balloon/balloon_frame_win.h"
 #include "balloon/balloon_ids.h"
 #include "balloon/command_line_info.h"
 #include "balloon/gdiplus_win.h"
-#include "balloon/main_frame_win.h"
 #include "core/base/win/resource_string_win.h"
 #include "core/client/program/program_shell_win.h"
 #include "core/client/trust/file_not_trusted_dialog_win.h"

@@ -9,7 +9,7 @@
 #include "core/client/settings/client_settings_win.h"
 #include "core/client/updates/distribution_table.h"
 #include "core/client/updates/update_info_keys_win.h"
-#include "downloader/messages_win.h"
+#include "downloader/downloader_messages_win.h"
 #include "downloader/module_copy_win.h"
 #include "downloader/start_program_win.h"
 

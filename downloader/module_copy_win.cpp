@@ -11,7 +11,7 @@
 #include "core/client/logs/output_log_win.h"
 #include "core/client/security/client_folders_win.h"
 #include "core/client/updates/update_id_text.h"
-#include "downloader/messages_win.h"
+#include "downloader/downloader_messages_win.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/client/trust/file_not_trusted_dialog_win.h"
 #include "core/client/trust/signature_check_win.h"
 #include "downloader/downloader_ids.h"
-#include "downloader/messages_win.h"
+#include "downloader/downloader_messages_win.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/base/files/folders_win.h"
-#include "downloader_web/main_frame_win.h"
+#include "downloader_web/downloader_web_frame_win.h"
 #include "downloader_web/server_operations_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -9,7 +9,7 @@
 #include "core/client/security/security_messages_win.h"
 #include "core/client/trust/signature_check_win.h"
 #include "downloader_web/downloader_web_ids.h"
-#include "downloader_web/messages_win.h"
+#include "downloader_web/downloader_web_messages_win.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/base/files/file_exception.h"
 #include "downloader_web/download_session_win.h"
-#include "downloader_web/messages_win.h"
+#include "downloader_web/downloader_web_messages_win.h"
 #include "downloader_web/trust_error.h"
 
 namespace {

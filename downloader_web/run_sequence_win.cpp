@@ -16,7 +16,7 @@
 #include "core/client/updates/update_id_text.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/downloader_web_ids.h"
-#include "downloader_web/messages_win.h"
+#include "downloader_web/downloader_web_messages_win.h"
 #include "downloader_web/module_download_win.h"
 #include "downloader_web/module_unpack_win.h"
 

@@ -2,7 +2,7 @@
 
 #include "downloader_web/module_download_win.h"
 #include "downloader_web/module_list_request_win.h"
-#include "downloader_web/proxy_credentials_win.h"
+#include "downloader_web/proxy_credentials_reader_win.h"
 #include "downloader_web/update_info_key_request_win.h"
 
 DownloadStatus CServerOperations::ReadProxyCredentials(ProxyCredentials** credentials) {

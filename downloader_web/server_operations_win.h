@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "downloader_web/distribution_info.h"
+#include "downloader_web/distribution_table_writer.h"
 #include "downloader_web/run_sequence_win.h"
 
 class CServerOperations : public CDownloadOperations {

@@ -10,7 +10,7 @@
 #include "core/client/paths/client_paths.h"
 #include "core/client/pipes/pipe_messages.h"
 #include "core/client/settings/client_settings_win.h"
-#include "monitor/messages_win.h"
+#include "monitor/monitor_messages_win.h"
 #include "monitor/report_reactions.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/base/process/sibling_program_win.h"
 #include "core/client/settings/client_settings_win.h"
-#include "monitor_reboot/messages_win.h"
 #include "monitor_reboot/monitor_reboot_ids.h"
+#include "monitor_reboot/monitor_reboot_messages_win.h"
 
 CRebootReminderApp::CRebootReminderApp(std::vector<std::wstring> arguments, UINT balloonPeriodMs,
                                        TrayPause trayRetryPause)

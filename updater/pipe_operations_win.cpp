@@ -1,8 +1,8 @@
 #include "updater/pipe_operations_win.h"
 
 #include "core/base/files/folders_win.h"
-#include "updater/messages_win.h"
 #include "updater/update_application_win.h"
+#include "updater/updater_messages_win.h"
 
 bool CPipeOperations::WaitForCommandPipe(DWORD timeoutMs) { return WaitForUpdaterPipe(timeoutMs); }
 

@@ -15,7 +15,7 @@
 #include "core/client/trust/signature_check_win.h"
 #include "core/client/updates/update_id_text.h"
 #include "core/client/updates/update_info_keys_win.h"
-#include "updater/messages_win.h"
+#include "updater/updater_messages_win.h"
 
 namespace {
 

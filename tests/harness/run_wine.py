@@ -24,6 +24,7 @@ from results import Results  # noqa: E402
 from wine import WinePrefix  # noqa: E402
 
 SCENARIO_DIR = os.path.join(os.path.dirname(HARNESS_DIR), "scenarios")
+HARNESS_TEST_DIR = os.path.join(HARNESS_DIR, "tests")
 GTEST_TIMEOUT_S = 900
 
 
@@ -38,19 +39,28 @@ def run_windows_gtests(wine, pattern):
     return results
 
 
-def scenario_tests(pattern):
-    """(name, function) of every test_* function in tests/scenarios/test_*.py."""
-    for path in sorted(glob.glob(os.path.join(SCENARIO_DIR, "test_*.py"))):
+def python_tests(folder, kind, pattern):
+    """(name, function) of every test_* function in the test_*.py files of the
+    folder and its subfolders, named "<kind> <file>.<function>"."""
+    paths = glob.glob(os.path.join(folder, "**", "test_*.py"), recursive=True)
+    for path in sorted(paths, key=lambda p: os.path.basename(p)):
         module_name = os.path.splitext(os.path.basename(path))[0]
         module_source = importlib.util.spec_from_file_location(module_name, path)
         module = importlib.util.module_from_spec(module_source)
         module_source.loader.exec_module(module)
         for attribute in sorted(vars(module)):
             function = getattr(module, attribute)
-            name = f"scenario {module_name}.{attribute}"
+            name = f"{kind} {module_name}.{attribute}"
             if attribute.startswith("test_") and callable(function):
                 if not pattern or pattern in name:
                     yield name, function
+
+
+def scenario_tests(pattern):
+    """The harness's own tests (tests/harness/tests/), then the scenarios
+    (tests/scenarios/, a folder per program where a program has several)."""
+    yield from python_tests(HARNESS_TEST_DIR, "harness", pattern)
+    yield from python_tests(SCENARIO_DIR, "scenario", pattern)
 
 
 def run_scenarios(wine, pattern):

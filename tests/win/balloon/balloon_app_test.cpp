@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "balloon/main_frame_win.h"
+#include "balloon/balloon_frame_win.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "core/base/files/folders_win.h"
 #include "core/base/win/scoped_handle_win.h"
-#include "downloader_web/main_frame_win.h"
+#include "downloader_web/downloader_web_frame_win.h"
 #include "tests/win/downloader_web/fake_download_operations.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "downloader_web/messages_win.h"
+#include "downloader_web/downloader_web_messages_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "downloader/messages_win.h"
+#include "downloader/downloader_messages_win.h"
 
 #include <cstdio>
 

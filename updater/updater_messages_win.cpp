@@ -1,4 +1,4 @@
-#include "updater/messages_win.h"
+#include "updater/updater_messages_win.h"
 
 #include "core/base/win/resource_string_win.h"
 #include "core/client/logs/output_log_win.h"

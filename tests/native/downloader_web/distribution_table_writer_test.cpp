@@ -1,4 +1,4 @@
-#include "downloader_web/distribution_info.h"
+#include "downloader_web/distribution_table_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/native/command_line_cases.h"
+#include "tests/native/core/base/strings/command_line_cases.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/win/scoped_handle_win.h"
-#include "tests/native/command_line_cases.h"
+#include "tests/native/core/base/strings/command_line_cases.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/base/files/file_exception.h"
 #include "core/base/files/folders_win.h"
 #include "core/base/strings/version_text.h"
-#include "downloader_web/distribution_info.h"
+#include "downloader_web/distribution_table_writer.h"
 #include "tests/win/win_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "core/base/files/file_exception.h"
 #include "core/base/files/file_replace_win.h"
 #include "core/base/strings/ansi_text.h"
-#include "downloader_web/distribution_info.h"
+#include "downloader_web/distribution_table_writer.h"
 
 void CDistributionInfo::WriteDistributionTable(const std::wstring& path) const {
   if (entries_.empty()) return;

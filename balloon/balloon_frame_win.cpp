@@ -1,4 +1,4 @@
-#include "balloon/main_frame_win.h"
+#include "balloon/balloon_frame_win.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "monitor_reboot/messages_win.h"
+#include "monitor_reboot/monitor_reboot_messages_win.h"
 
 #include "core/base/win/resource_string_win.h"
 #include "monitor_reboot/monitor_reboot_ids.h"

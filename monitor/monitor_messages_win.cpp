@@ -1,4 +1,4 @@
-#include "monitor/messages_win.h"
+#include "monitor/monitor_messages_win.h"
 
 #include "core/client/logs/output_log_win.h"
 

@@ -1,4 +1,4 @@
-#include "downloader_web/proxy_credentials_win.h"
+#include "downloader_web/proxy_credentials_reader_win.h"
 
 #include <gtest/gtest.h>
 

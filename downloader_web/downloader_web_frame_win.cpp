@@ -1,4 +1,4 @@
-#include "downloader_web/main_frame_win.h"
+#include "downloader_web/downloader_web_frame_win.h"
 
 #include <cwchar>
 
@@ -7,7 +7,7 @@
 #include "core/client/program/program_shell_win.h"
 #include "core/client/trust/file_not_trusted_dialog_win.h"
 #include "downloader_web/downloader_web_ids.h"
-#include "downloader_web/messages_win.h"
+#include "downloader_web/downloader_web_messages_win.h"
 
 namespace {
 
