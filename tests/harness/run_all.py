@@ -1,6 +1,8 @@
 """Runs every test of the client and prints one summary line,
 "N passed, N failed[, N skipped]"; exits non-zero when anything failed.
 
+  source   checks of the sources themselves (tests/source/: the include
+           directions between the core's layers and the programs)
   native   GoogleTest executables of the portable core (sanitizers on)
   fuzz     a short run of each libFuzzer target on its seed corpus
            (skipped when clang is missing; tests/fuzz/run_fuzz.sh runs longer)
@@ -26,6 +28,26 @@ import test_network  # noqa: E402
 NATIVE_TIMEOUT_S = 600
 FUZZ_SECONDS = int(os.environ.get("CLIENT_FUZZ_SECONDS", "20"))
 CORPUS_DIR = os.path.join(os.path.dirname(HARNESS_DIR), "fuzz", "corpus")
+SOURCE_CHECK_DIR = os.path.join(os.path.dirname(HARNESS_DIR), "source")
+sys.path.insert(0, SOURCE_CHECK_DIR)
+
+import include_directions  # noqa: E402
+
+
+def run_source_checks(pattern):
+    results = Results()
+    name = "source include_directions"
+    if pattern and pattern not in name:
+        return results
+    found = include_directions.violations()
+    for line in found:
+        print(line)
+    if found:
+        results.fail(name)
+    else:
+        results.passed += 1
+        print(f"{name}: passed")
+    return results
 
 
 def run_native(build, pattern):
@@ -94,6 +116,7 @@ def main():
     build = os.path.abspath(args.build)
 
     results = Results()
+    results.add(run_source_checks(args.pattern))
     results.add(run_native(build, args.pattern))
     results.add(run_fuzzers(build, args.pattern))
     results.add(run_wine_isolated(build, args.pattern))
