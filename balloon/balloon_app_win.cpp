@@ -38,8 +38,7 @@ int CALLBACK CountFont(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
   return 0;  // one is enough
 }
 
-}  // namespace
-
+// Posts command 8 to every balloon program's frame that is there.
 void CloseOlderBalloons() {
   for (HWND frame = ::FindWindowExW(HWND_MESSAGE, nullptr, kBalloonFrameClassName, nullptr);
        frame != nullptr;
@@ -47,6 +46,8 @@ void CloseOlderBalloons() {
     ::PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDC_BALLOON_CLOSE, 0), 0);
   }
 }
+
+}  // namespace
 
 bool HasMeiryo() {
   const HDC screen = ::GetDC(nullptr);

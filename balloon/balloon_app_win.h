@@ -31,8 +31,5 @@ class CVORNABalloonApp {
   UINT autoCloseMs_;
 };
 
-// Posts command 8 to every balloon program's frame that is there.
-void CloseOlderBalloons();
-
 // Whether the font family "メイリオ" is installed (in any character set).
 bool HasMeiryo();

@@ -132,17 +132,8 @@ class CBufferedFileWriter {
   std::size_t used_ = 0;
 };
 
-void TellObserver(CDownloadProgress* progress, std::uint64_t received, std::uint64_t total) {
-  if (progress == nullptr || progress->callback == nullptr || progress->cancelled) return;
-  if (progress->callback(progress->user, received, total)) return;
-  // The caller's handler closes the request, which aborts the transfer.
-  progress->cancelled = true;
-  throw CInternetException(ERROR_INTERNET_OPERATION_CANCELLED);
-}
-
 // Copies the body into the file; the number of bytes received.
-std::uint64_t CopyBody(HINTERNET request, HANDLE file, CDownloadProgress* progress,
-                       std::uint64_t total) {
+std::uint64_t CopyBody(HINTERNET request, HANDLE file) {
   CBufferedFileWriter writer(file);
   std::uint64_t received = 0;
   try {
@@ -153,7 +144,6 @@ std::uint64_t CopyBody(HINTERNET request, HANDLE file, CDownloadProgress* progre
       if (read == 0) break;
       writer.Write(piece, read);
       received += read;
-      TellObserver(progress, received, total);
     }
   } catch (...) {
     try {
@@ -179,7 +169,7 @@ CDownloadSession::CDownloadSession()
 }
 
 void HttpGetToFile(const wchar_t* user, const wchar_t* password, CDownloadSession& session,
-                   const wchar_t* url, HANDLE file, CDownloadProgress* progress) {
+                   const wchar_t* url, HANDLE file) {
   RaiseTimeout(session.Get(), INTERNET_OPTION_CONNECT_TIMEOUT);
   RaiseTimeout(session.Get(), INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT);
 
@@ -196,7 +186,6 @@ void HttpGetToFile(const wchar_t* user, const wchar_t* password, CDownloadSessio
     request.Reset(::HttpOpenRequestW(connection.Get(), L"GET", parts.object.c_str(), L"HTTP/1.1",
                                      nullptr, nullptr, flags, kContext));
     if (!request.IsValid()) ThrowLastInternetError();
-    if (progress != nullptr) progress->request = request.Get();
 
     if (user != nullptr && *user != L'\0') {
       const wchar_t* secret = (password != nullptr) ? password : L"";
@@ -229,35 +218,25 @@ void HttpGetToFile(const wchar_t* user, const wchar_t* password, CDownloadSessio
     const bool lengthGiven = QueryHeaderText(request.Get(), HTTP_QUERY_CONTENT_LENGTH, lengthText);
     const std::uint64_t total = ParseContentLength(lengthGiven ? lengthText : L"1");
 
-    TellObserver(progress, 0, total);
-    const std::uint64_t received = CopyBody(request.Get(), file, progress, total);
+    const std::uint64_t received = CopyBody(request.Get(), file);
     // A connection that ended before the announced length brought a cut
     // file, not a whole one.
     if (lengthGiven && received < total) throw CInternetException(ERROR_INTERNET_CONNECTION_ABORTED);
-  } catch (const CInternetException&) {
-    if (progress != nullptr) progress->request = nullptr;
-    request.Reset();
-    connection.Reset();
-    if (progress != nullptr && progress->cancelled) throw CUserAbortException();
-    throw;
   } catch (...) {
-    if (progress != nullptr) progress->request = nullptr;
     request.Reset();
     connection.Reset();
     throw;
   }
-  if (progress != nullptr) progress->request = nullptr;
 }
 
-void DownloadToFile(const ProxyCredentials* credentials, const wchar_t* url, HANDLE file,
-                    CDownloadProgress* progress) {
+void DownloadToFile(const ProxyCredentials* credentials, const wchar_t* url, HANDLE file) {
   try {
     CDownloadSession session;
-    HttpGetToFile(nullptr, nullptr, session, url, file, progress);
+    HttpGetToFile(nullptr, nullptr, session, url, file);
   } catch (const CDownloadStatusException& error) {
     if (error.status != 407 || credentials == nullptr) throw;
     CDownloadSession retrySession;
-    HttpGetToFile(credentials->userName, credentials->password, retrySession, url, file, progress);
+    HttpGetToFile(credentials->userName, credentials->password, retrySession, url, file);
   }
 }
 

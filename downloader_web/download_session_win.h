@@ -37,13 +37,13 @@ class CInternetException : public std::exception {
  public:
   explicit CInternetException(DWORD error) : error_(error) {}
   const char* what() const noexcept override { return "internet exception"; }
-  DWORD GetErrorCode() const { return error_; }
 
  private:
   DWORD error_;
 };
 
-// The progress observer cancelled the transfer.
+// A cancelled transfer (DL_DOWNLOAD_INTERRUPTED). The web downloader
+// cancels none of its transfers.
 class CUserAbortException : public std::exception {
  public:
   const char* what() const noexcept override { return "transfer cancelled"; }
@@ -69,33 +69,19 @@ class CDownloadSession {
   std::wstring rawHeaders_;
 };
 
-// Told the bytes received so far and the total (1 when the server gave no
-// length); returning false cancels the transfer, and the callback is not
-// called again.
-using DownloadProgressCallback = bool (*)(void* user, std::uint64_t received,
-                                          std::uint64_t total);
-
-struct CDownloadProgress {
-  DownloadProgressCallback callback = nullptr;
-  void* user = nullptr;
-  bool cancelled = false;
-  HINTERNET request = nullptr;  // the open request while a transfer runs
-};
-
 // GETs the URL (http or https only) into the open file, from where the file
 // pointer is. A non-empty user name is given to the proxy with the password
 // (an empty one when null). Throws CInternetException for a transfer
-// failure (also a body that ends before its Content-Length), CDownloadStatusException for a status outside 200..299 (407 when
-// the proxy wants credentials), CUserAbortException when the observer
-// cancelled, CFileException when the file cannot be written.
+// failure (also a body that ends before its Content-Length),
+// CDownloadStatusException for a status outside 200..299 (407 when the proxy
+// wants credentials), CFileException when the file cannot be written.
 void HttpGetToFile(const wchar_t* user, const wchar_t* password, CDownloadSession& session,
-                   const wchar_t* url, HANDLE file, CDownloadProgress* progress = nullptr);
+                   const wchar_t* url, HANDLE file);
 
 // HttpGetToFile in a session of its own; when the proxy answers 407 and a
 // credentials record is given (also one with an empty user name), once more
 // in a new session with the record's user name and password.
-void DownloadToFile(const ProxyCredentials* credentials, const wchar_t* url, HANDLE file,
-                    CDownloadProgress* progress = nullptr);
+void DownloadToFile(const ProxyCredentials* credentials, const wchar_t* url, HANDLE file);
 
 // Whether the machine has a usable internet connection. Asks
 // g_internetConnectionTest, which is SystemInternetConnectionTest unless a

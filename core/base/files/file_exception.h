@@ -40,8 +40,6 @@ class CFileException : public std::exception {
 };
 
 #ifdef _WIN32
-// The cause that a Win32 error code stands for.
-CFileException::Cause FileExceptionCause(unsigned long win32Error);
 // Throws the exception for a failed Win32 file call.
 [[noreturn]] void ThrowFileException(unsigned long win32Error, const std::wstring& fileName);
 #endif

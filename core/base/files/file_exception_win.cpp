@@ -2,6 +2,9 @@
 
 #include "core/base/files/file_exception.h"
 
+namespace {
+
+// The cause that a Win32 error code stands for.
 CFileException::Cause FileExceptionCause(unsigned long win32Error) {
   switch (win32Error) {
     case ERROR_SUCCESS:
@@ -64,6 +67,8 @@ CFileException::Cause FileExceptionCause(unsigned long win32Error) {
       return CFileException::genericException;
   }
 }
+
+}  // namespace
 
 void ThrowFileException(unsigned long win32Error, const std::wstring& fileName) {
   throw CFileException(FileExceptionCause(win32Error), static_cast<long>(win32Error), fileName);

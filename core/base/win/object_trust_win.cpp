@@ -53,46 +53,7 @@ ObjectTrust Problem(TrustProblem problem, std::wstring account = std::wstring())
   return ObjectTrust{problem, std::move(account)};
 }
 
-}  // namespace
-
-std::wstring CurrentAccountSidText() {
-  HANDLE rawToken = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &rawToken)) return std::wstring();
-  const ScopedHandle token(rawToken);
-  DWORD size = 0;
-  ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
-  if (size == 0) return std::wstring();
-  std::vector<unsigned char> buffer(size);
-  if (!::GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) {
-    return std::wstring();
-  }
-  return SidText(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid);
-}
-
-HANDLE OpenObjectForCheck(const std::wstring& path, DWORD extraAccess) {
-  return ::CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | extraAccess,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                       nullptr);
-}
-
-ObjectTrust CheckObjectTrust(const std::wstring& path, ObjectType type, DWORD allowedRights) {
-  // The name's own attributes too: a system that follows a link when it
-  // opens one shows the link here alone.
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return Problem(TrustProblem::kLink);
-  }
-  const ScopedHandle object(OpenObjectForCheck(path));
-  if (!object) {
-    const DWORD error = ::GetLastError();
-    return Problem(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                       ? TrustProblem::kMissing
-                       : TrustProblem::kUnreadable);
-  }
-  return CheckHandleTrust(object.Get(), type, allowedRights);
-}
-
+// The same as CheckObjectTrust for an open handle (opened with READ_CONTROL).
 ObjectTrust CheckHandleTrust(HANDLE object, ObjectType type, DWORD allowedRights) {
   BY_HANDLE_FILE_INFORMATION information = {};
   if (!::GetFileInformationByHandle(object, &information)) return Problem(TrustProblem::kUnreadable);
@@ -136,6 +97,46 @@ ObjectTrust CheckHandleTrust(HANDLE object, ObjectType type, DWORD allowedRights
     return Problem(TrustProblem::kForeignWriter, AccountName(sid));
   }
   return ObjectTrust{};
+}
+
+}  // namespace
+
+std::wstring CurrentAccountSidText() {
+  HANDLE rawToken = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &rawToken)) return std::wstring();
+  const ScopedHandle token(rawToken);
+  DWORD size = 0;
+  ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+  if (size == 0) return std::wstring();
+  std::vector<unsigned char> buffer(size);
+  if (!::GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) {
+    return std::wstring();
+  }
+  return SidText(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid);
+}
+
+HANDLE OpenObjectForCheck(const std::wstring& path, DWORD extraAccess) {
+  return ::CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES | extraAccess,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr);
+}
+
+ObjectTrust CheckObjectTrust(const std::wstring& path, ObjectType type, DWORD allowedRights) {
+  // The name's own attributes too: a system that follows a link when it
+  // opens one shows the link here alone.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return Problem(TrustProblem::kLink);
+  }
+  const ScopedHandle object(OpenObjectForCheck(path));
+  if (!object) {
+    const DWORD error = ::GetLastError();
+    return Problem(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                       ? TrustProblem::kMissing
+                       : TrustProblem::kUnreadable);
+  }
+  return CheckHandleTrust(object.Get(), type, allowedRights);
 }
 
 std::wstring DescribeTrustProblem(const ObjectTrust& trust) {

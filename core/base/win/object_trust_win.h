@@ -49,9 +49,6 @@ inline constexpr DWORD kChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FI
 // write its data).
 ObjectTrust CheckObjectTrust(const std::wstring& path, ObjectType type, DWORD allowedRights = 0);
 
-// The same for an open handle (opened with READ_CONTROL).
-ObjectTrust CheckHandleTrust(HANDLE object, ObjectType type, DWORD allowedRights = 0);
-
 // Opens the object for reading its security and attributes, never following
 // a link and sharing everything.
 HANDLE OpenObjectForCheck(const std::wstring& path, DWORD extraAccess = 0);

@@ -11,6 +11,10 @@ std::wstring FormatLogTimestamp(const LogTime* time) {
   return length > 0 ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
 }
 
+namespace {
+
+// The text with every LF, CR and TAB turned into a space, so that it cannot
+// break the line or its columns; null gives an empty text.
 std::wstring FlattenLogText(const wchar_t* text) {
   std::wstring flat = text ? text : L"";
   for (auto& c : flat) {
@@ -18,6 +22,8 @@ std::wstring FlattenLogText(const wchar_t* text) {
   }
   return flat;
 }
+
+}  // namespace
 
 std::wstring FormatLogLine(const LogTime* time, const wchar_t* secondColumn,
                            const wchar_t* thirdColumn) {

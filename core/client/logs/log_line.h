@@ -28,10 +28,6 @@ struct LogTime {
 // converted to local time).
 std::wstring FormatLogTimestamp(const LogTime* time);
 
-// The text with every LF, CR and TAB turned into a space, so that it cannot
-// break the line or its columns; null gives an empty text.
-std::wstring FlattenLogText(const wchar_t* text);
-
 // One complete entry. A null column is empty.
 std::wstring FormatLogLine(const LogTime* time, const wchar_t* secondColumn,
                            const wchar_t* thirdColumn);

@@ -12,6 +12,11 @@
 
 namespace {
 
+// Bytes decrypted per call: a multiple of the cipher's block size.
+std::size_t SettingsChunkSize(SettingsCipher cipher) {
+  return cipher == SettingsCipher::kAes256 ? 1008 : 1024;
+}
+
 struct ProviderTry {
   const wchar_t* name;  // null for the type's default provider
   DWORD flags;
@@ -61,13 +66,15 @@ std::string ReadStoredValue() {
   return data;
 }
 
-}  // namespace
-
+// The SID of the process's token user in its string form, in the ANSI code
+// page. Throws CCryptLibException.
 std::string ProcessUserSidText() {
   const std::wstring sid = CurrentAccountSidText();
   if (sid.empty()) throw CCryptLibException{};
   return WideToAnsi(sid);
 }
+
+}  // namespace
 
 void DeriveSettingsKey(SettingsCipher cipher, CSettingsKey& key) {
   key.key.Reset();

@@ -34,11 +34,6 @@ inline SettingsCipher CipherOfSelector(std::uint32_t selector) {
   return selector != 0 ? SettingsCipher::kAes256 : SettingsCipher::kTripleDes;
 }
 
-// Bytes decrypted per call: a multiple of the cipher's block size.
-inline std::size_t SettingsChunkSize(SettingsCipher cipher) {
-  return cipher == SettingsCipher::kAes256 ? 1008 : 1024;
-}
-
 // A failure of the cryptographic service; it carries nothing else.
 struct CCryptLibException {
   unsigned char reserved = 0;
@@ -51,10 +46,6 @@ struct CSettingsKey {
   ScopedCryptProvider provider;
   ScopedCryptKey key;
 };
-
-// The SID of the process's token user in its string form, in the ANSI code
-// page. Throws CCryptLibException.
-std::string ProcessUserSidText();
 
 // Acquires a context (four provider settings per cipher, the first that
 // works) and derives the cipher's key from the SHA-1 hash of the key text of

@@ -17,8 +17,8 @@ std::wstring RightsText(DWORD rights) {
 // Wait for a mutex and release it (SYNCHRONIZE | MUTEX_MODIFY_STATE).
 constexpr wchar_t kWaitAndRelease[] = L"0x00100001";
 
-}  // namespace
-
+// The kind's descriptor in the security descriptor definition language, with
+// accountSid (SID text) standing for the running account where one appears.
 std::wstring ClientSecurityText(ClientSecurity kind, const std::wstring& accountSid) {
   // P: protected, nothing inherited. OICI: what is created inside gets the
   // same entries. FA: full control; FRFX: read and run.
@@ -38,6 +38,8 @@ std::wstring ClientSecurityText(ClientSecurity kind, const std::wstring& account
   }
   return std::wstring();
 }
+
+}  // namespace
 
 CClientSecurity::CClientSecurity(ClientSecurity kind) : CClientSecurity(kind, false) {}
 

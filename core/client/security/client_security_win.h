@@ -44,10 +44,6 @@ enum class ClientSecurity {
   kLogLock,
 };
 
-// The kind's descriptor in the security descriptor definition language, with
-// accountSid (SID text) standing for the running account where one appears.
-std::wstring ClientSecurityText(ClientSecurity kind, const std::wstring& accountSid);
-
 // The kind's descriptor for the running account, and the attributes that hand
 // it to a create call (handle not inheritable).
 class CClientSecurity {

@@ -40,8 +40,11 @@ bool EqualsIgnoringAsciiCase(const std::wstring& left, const std::wstring& right
   return true;
 }
 
-}  // namespace
-
+// The argument is split at "=" characters, empty tokens skipped: the first
+// token is the name, the second the value, further tokens are ignored. It
+// matches when there are two tokens and the name, trimmed of trimChars, is
+// "/" or "-" followed by name, ignoring case. The value, trimmed of
+// trimChars, is stored only on a match.
 bool MatchSettingArgument(const std::wstring& argument, const wchar_t* name,
                           const wchar_t* trimChars, std::wstring& value) {
   std::wstring argumentName;
@@ -55,6 +58,8 @@ bool MatchSettingArgument(const std::wstring& argument, const wchar_t* name,
   value = Trim(argumentValue, trimChars);
   return true;
 }
+
+}  // namespace
 
 bool FindBaseFolderArgument(const std::vector<std::wstring>& arguments, std::wstring& folder) {
   for (const std::wstring& argument : arguments) {

@@ -20,14 +20,6 @@ constexpr std::size_t kMaxBaseFolderChars = 100;
 // Reboot reminder arguments of this many characters or more are skipped.
 constexpr std::size_t kMaxBalloonArgumentChars = 256;
 
-// The argument is split at "=" characters, empty tokens skipped: the first
-// token is the name, the second the value, further tokens are ignored. It
-// matches when there are two tokens and the name, trimmed of trimChars, is
-// "/" or "-" followed by name, ignoring case. The value, trimmed of
-// trimChars, is stored only on a match.
-bool MatchSettingArgument(const std::wstring& argument, const wchar_t* name,
-                          const wchar_t* trimChars, std::wstring& value);
-
 // The folder downloader's base folder: the first argument that matches
 // "basefolder" (white space trimmed) with a value of 1 to 100 characters.
 // A longer or empty value makes the argument count as not given, and the
