@@ -3,6 +3,7 @@
 #include "core/base/files/file_replace_win.h"
 #include "core/base/files/folders_win.h"
 #include "core/base/files/path_text.h"
+#include "core/client/logs/folder_download_steps.h"
 #include "core/client/logs/output_log_win.h"
 #include "core/client/paths/client_paths.h"
 #include "core/client/security/client_folders_win.h"
@@ -14,18 +15,6 @@
 #include "downloader/start_program_win.h"
 
 namespace {
-
-enum Step {
-  kProductsStep = 1,
-  kDataFolderStep = 2,
-  kBaseFolderStep = 3,
-  kBaseFolderExistsStep = 4,
-  kSourceTableStep = 5,
-  kUpdatesFolderStep = 6,
-  kTableCopyStep = 7,
-  kModulesStep = 8,
-  kDoneStep = 9,
-};
 
 // Copies the module when this machine still needs it and runs its start
 // program. True when the module was brought and accepted.

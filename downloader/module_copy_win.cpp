@@ -8,14 +8,13 @@
 #include "core/base/files/folders_win.h"
 #include "core/base/files/path_text.h"
 #include "core/base/win/scoped_handle_win.h"
+#include "core/client/logs/folder_download_steps.h"
 #include "core/client/logs/output_log_win.h"
 #include "core/client/security/client_folders_win.h"
 #include "core/client/updates/update_id_text.h"
 #include "downloader/downloader_messages_win.h"
 
 namespace {
-
-constexpr int kModuleCopyStep = 8;
 
 bool IsFolderEntry(const WIN32_FIND_DATAW& entry) {
   return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -50,7 +49,7 @@ bool CopyModuleFolder(const CUpdateInfoRec& record, const std::wstring& baseFold
 
   const std::wstring target = CombinePath(updatesFolder, folderName);
   if (!CreateTrustedClientFolder(target)) return false;
-  WriteStepLogFormat(kModuleCopyStep, L"Copy %s -> %s", source.c_str(), target.c_str());
+  WriteStepLogFormat(kModulesStep, L"Copy %s -> %s", source.c_str(), target.c_str());
   do {
     if (!IsFolderEntry(entry)) CopyModuleFile(record, source, target, entry.cFileName);
   } while (::FindNextFileW(search.Get(), &entry));

@@ -5,6 +5,7 @@
 
 #include "core/base/strings/version_text.h"
 #include "core/base/xml/xml_entities.h"
+#include "downloader_web/shell_sort.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ std::wstring TargetLine(const UpdateTargetInfo& target) {
   return XmlElementText(2, L"target", L"", attributes);
 }
 
-}  // namespace
-
+// A text with "&", "<", ">", "'" and the double quote as entities.
 std::wstring EscapeXmlText(const std::wstring& text) {
   std::wstring escaped;
   escaped.reserve(text.size());
@@ -61,6 +61,8 @@ std::wstring EscapeXmlText(const std::wstring& text) {
   }
   return escaped;
 }
+
+}  // namespace
 
 std::wstring XmlAttribute(const std::wstring& name, const std::wstring& value) {
   return name + L"=\"" + EscapeXmlText(value) + L"\"";
@@ -96,18 +98,7 @@ void CDistributionInfo::AddModule(const UpdateKeyInfo& key, const UpdateModuleIn
   entries_.push_back(std::move(entry));
 }
 
-void CDistributionInfo::SortDistribution() {
-  const std::size_t count = entries_.size();
-  for (std::size_t gap = count / 2; gap > 0; gap /= 2) {
-    for (std::size_t i = gap; i < count; ++i) {
-      for (std::size_t j = i - gap;; j -= gap) {
-        if (!GoesBefore(entries_[j + gap], entries_[j])) break;
-        std::swap(entries_[j], entries_[j + gap]);
-        if (j < gap) break;
-      }
-    }
-  }
-}
+void CDistributionInfo::SortDistribution() { ShellSort(entries_, GoesBefore); }
 
 std::wstring CDistributionInfo::TableText() const {
   if (entries_.empty()) return std::wstring();

@@ -12,9 +12,6 @@
 // gets back exactly what was written.
 std::wstring XmlAttribute(const std::wstring& name, const std::wstring& value);
 
-// A text with "&", "<", ">", "'" and the double quote as entities.
-std::wstring EscapeXmlText(const std::wstring& text);
-
 // indent TABs, the start tag (with the attributes), the content and the end
 // tag, then CR LF. A content that holds tags starts on a line of its own and
 // the end tag is indented again.

@@ -9,10 +9,6 @@
 #include "core/base/files/held_file_win.h"
 #include "downloader_web/run_sequence_win.h"
 
-// The result of RunStartProgram for a start program that fails the
-// signature check.
-constexpr int kStartProgramNotTrusted = 11;
-
 // Starts the held, checked self-extracting package with
 // "/C /T:"<module folder>"" from the updates folder and waits for it. Its
 // exit code; 1 when it could not start; ERROR_ACCESS_DENIED, without a
@@ -21,9 +17,8 @@ constexpr int kStartProgramNotTrusted = 11;
 DWORD UnpackModulePackage(const CHeldFile& package, const std::wstring& moduleFolder,
                           const std::wstring& updatesFolder);
 
-// Runs the module folder's "START.EXE" hidden and waits for it, after the
-// signature check (an untrusted one is not run: the notice is shown, an
-// error-log line written, and the result is kStartProgramNotTrusted; so it
-// is, without the notice, when another account could change the program or
-// its folders). 0 when there is no start program or it could not start.
+// Runs the module folder's start program as RunModuleStartProgram
+// (core/client/trust/start_program_win.h) does, with the web downloader's
+// parts: the frame shows the notice, the error log gets the download error
+// line, no step line. 0 for a null folder.
 int RunStartProgram(const wchar_t* moduleName, const wchar_t* moduleFolder, CRunFrame& frame);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/base/strings/version_text.h"
+#include "downloader_web/shell_sort.h"
 
 namespace {
 
@@ -70,10 +71,16 @@ void ReadKnownUpdateInfoKeys(CXmlDocument& document, std::set<std::wstring>& kno
   }
 }
 
+namespace {
+
+// A record is kept when it has a name, an ID other than 0, and a login code
+// (modules with login) or a package URL (all others).
 bool KeepsUpdateRecord(const CUpdateInfoRec& record) {
   if (record.name.empty() || record.id == 0) return false;
   return record.withLogin ? !record.code.empty() : !record.pathUrl.empty();
 }
+
+}  // namespace
 
 void ParseModuleElement(int kind, int withLogin, CXmlDocument& document, const CXmlNode* module,
                         const CURLTypeMap& map, double now, CUpdateInfoRecArray& records) {
@@ -166,14 +173,7 @@ void FilterUpdateRecords(CUpdateInfoRecArray& records, const CUpdateInfoKey& key
 }
 
 void SortRecordsByTime(CUpdateInfoRecArray& records) {
-  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(records.size());
-  for (std::ptrdiff_t gap = count / 2; gap > 0; gap /= 2) {
-    for (std::ptrdiff_t i = gap; i < count; ++i) {
-      for (std::ptrdiff_t j = i - gap;
-           j >= 0 && IsOleDateLater(records[j].lastWriteTime, records[j + gap].lastWriteTime);
-           j -= gap) {
-        std::swap(records[j], records[j + gap]);
-      }
-    }
-  }
+  ShellSort(records, [](const CUpdateInfoRec& b, const CUpdateInfoRec& a) {
+    return IsOleDateLater(a.lastWriteTime, b.lastWriteTime);
+  });
 }

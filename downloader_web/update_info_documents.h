@@ -30,10 +30,6 @@ void ReadKnownUpdateInfoKeys(CXmlDocument& document, std::set<std::wstring>& kno
 void ParseModuleElement(int kind, int withLogin, CXmlDocument& document, const CXmlNode* module,
                         const CURLTypeMap& map, double now, CUpdateInfoRecArray& records);
 
-// A record is kept when it has a name, an ID other than 0, and a login code
-// (modules with login) or a package URL (all others).
-bool KeepsUpdateRecord(const CUpdateInfoRec& record);
-
 // Every accepted module element below the first top-level
 // "paveOnlineUpdate", in document order. Throws like ParseModuleElement.
 void ReadModuleList(CXmlDocument& document, const CURLTypeMap& map, double now,

@@ -3,16 +3,24 @@
 #include "core/base/strings/command_line_text.h"
 #include "monitor/monitor_ids.h"
 
+namespace {
+
+std::wstring OptionWithName(const wchar_t* option, const std::wstring& name) {
+  return std::wstring(option) + L" " + QuoteCommandLineArgument(name);
+}
+
+}  // namespace
+
 std::wstring CannotRunBalloonArguments(const std::wstring& name) {
-  return L"/a " + QuoteCommandLineArgument(name);
+  return OptionWithName(kCannotRunBalloonOption, name);
 }
 
 std::wstring StartedBalloonArguments(const std::wstring& name) {
-  return L"/l " + QuoteCommandLineArgument(name);
+  return OptionWithName(kStartedBalloonOption, name);
 }
 
 std::wstring NotTrustedNoticeArguments(const std::wstring& name) {
-  return L"/fnt " + QuoteCommandLineArgument(name);
+  return OptionWithName(kNotTrustedNoticeOption, name);
 }
 
 void ReactToReport(const UpdaterReport& report, const std::wstring& name, bool balloonWindows,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/client/pipes/pipe_messages.h"
+#include "core/client/programs/balloon_program.h"
 
 // The balloon tip's icon for an update that cannot run yet: a warning.
 inline constexpr std::uint32_t kWarningBalloonIcon = 2;
@@ -36,9 +37,6 @@ class CNotifier {
 std::wstring CannotRunBalloonArguments(const std::wstring& name);  // /a "<name>"
 std::wstring StartedBalloonArguments(const std::wstring& name);    // /l "<name>"
 std::wstring NotTrustedNoticeArguments(const std::wstring& name);  // /fnt "<name>"
-inline constexpr wchar_t kCompletedBalloonArguments[] = L"/c";
-inline constexpr wchar_t kRestartBalloonArguments[] = L"/r";
-inline constexpr wchar_t kCloseBalloonArguments[] = L"/q";
 
 // The reaction to one status report of the update with that display name;
 // balloonWindows: the balloon setting is on (windows of the balloon program

@@ -11,7 +11,6 @@
 #include "core/base/win/tray_icon_win.h"
 #include "monitor/report_reactions.h"
 
-inline constexpr wchar_t kBalloonProgramFileName[] = L"VORNABalloon.exe";
 inline constexpr wchar_t kRebootReminderFileName[] = L"VORNAMonitorReboot.exe";
 
 // Every balloon tip's title.

@@ -21,9 +21,6 @@ inline constexpr wchar_t kRebootReminderClassName[] =
 inline constexpr wchar_t kRebootReminderMutexName[] =
     L"com.nortavi.paveonlineupdate.li.monitor.reboot.window.mutex";
 
-inline constexpr wchar_t kBalloonProgramFileName[] = L"VORNABalloon.exe";
-inline constexpr wchar_t kRestartBalloonArgument[] = L"/r";
-
 constexpr UINT_PTR kBalloonTimerId = 1;
 constexpr UINT kBalloonPeriodMs = 60 * 60 * 1000;
 

@@ -3,9 +3,9 @@
 #include <wtsapi32.h>
 
 #include <string>
-#include <vector>
 
 #include "core/base/files/path_text.h"
+#include "core/base/process/module_path_win.h"
 #include "core/base/win/scoped_handle_win.h"
 
 namespace {
@@ -17,14 +17,6 @@ void ReportStatus(DWORD state, DWORD waitHint) {
   service.status.dwCurrentState = state;
   service.status.dwWaitHint = waitHint;
   service.setServiceStatus(service.statusHandle, &service.status);
-}
-
-// The full path of the program's own file, or empty.
-std::wstring ModulePath(HINSTANCE module) {
-  std::vector<wchar_t> path(MAX_PATH);
-  const DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-  if (length == 0 || length >= path.size()) return std::wstring();
-  return std::wstring(path.data(), length);
 }
 
 }  // namespace
@@ -95,7 +87,10 @@ DWORD WINAPI ServiceControlHandler(DWORD control, DWORD eventType, LPVOID, LPVOI
 }
 
 void StartUpdater() {
-  std::wstring path = ModulePath(ServiceState().module);
+  // The updater is started only from a path shorter than MAX_PATH (below),
+  // and its file name is as long as the service's: so the service's own
+  // path is read into a buffer of MAX_PATH characters, no longer.
+  std::wstring path = GetModuleFilePath(ServiceState().module, MAX_PATH);
   const std::size_t separator = path.rfind(L'\\');
   if (separator == std::wstring::npos) return;
   path = CombinePath(path.substr(0, separator), kUpdaterFileName);

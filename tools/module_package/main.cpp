@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/base/files/path_text.h"
+#include "core/base/process/module_path_win.h"
 #include "tools/module_package/package_command_line.h"
 #include "tools/module_package/package_file_win.h"
 #include "tools/module_package/package_unpack_win.h"
@@ -29,22 +30,6 @@ enum ExitCode : int {
   kExitBadPackage = 3,
   kExitUnpackFailed = 4,
 };
-
-constexpr DWORD kMaxLongPath = 32768;
-
-std::wstring OwnPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-    if (length == 0) return L"";
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    if (path.size() >= kMaxLongPath) return L"";
-    path.resize(path.size() * 2);
-  }
-}
 
 // The folder as a full path (a relative one is taken from the current
 // folder), without trailing backslash.
@@ -70,7 +55,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   CPackageFile package;
   PackageIndex index;
-  if (!package.Open(OwnPath()) || !package.ReadIndex(index)) return kExitBadPackage;
+  if (!package.Open(GetModuleFilePath()) || !package.ReadIndex(index)) return kExitBadPackage;
 
   const std::wstring folder = FullFolderPath(targetFolder);
   if (folder.empty() || !UnpackPackage(package, index, folder)) return kExitUnpackFailed;

@@ -5,27 +5,15 @@
 
 #include "core/base/files/folders_win.h"
 #include "core/base/files/path_text.h"
+#include "core/base/process/module_path_win.h"
 #include "core/base/win/scoped_handle_win.h"
 
 namespace {
 
-// The longest path the system gives a module.
-constexpr std::size_t kLongestPathChars = 32768;
-
 // The folder of the running program's file, without a trailing backslash;
 // empty when the system cannot tell.
 std::wstring OwnProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-    if (length == 0) return std::wstring();
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    if (path.size() >= kLongestPathChars) return std::wstring();
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = GetModuleFilePath();
   const auto separator = path.rfind(L'\\');
   return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
 }

@@ -6,7 +6,7 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 }  // namespace
 
-std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
+std::vector<std::wstring> SplitCommandLine(std::wstring_view line, CommandLineQuoting quoting) {
   std::vector<std::wstring> arguments;
   std::size_t at = 0;
 
@@ -34,6 +34,15 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
       backslashes = 0;
       while (at < line.size() && IsBlank(line[at])) ++at;
       if (at == line.size()) return arguments;
+      continue;
+    }
+    if (quoting == CommandLineQuoting::kPlain) {
+      if (c == L'"') {
+        quotes = 1 - quotes;
+      } else {
+        argument += c;
+      }
+      ++at;
       continue;
     }
     if (c == L'\\') {

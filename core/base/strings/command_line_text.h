@@ -7,6 +7,16 @@
 #include <string_view>
 #include <vector>
 
+// How quotation marks and backslashes are read after the program name.
+enum class CommandLineQuoting {
+  // The system's rules (below).
+  kSystem,
+  // Every mark opens or closes a quoted part and is removed, and backslashes
+  // are plain characters: the rule of self-extracting packages, where a
+  // quoted folder may end with a backslash ("/T:"C:\dir\"").
+  kPlain,
+};
+
 // Every argument, the program name first:
 //   - the program name runs to the next space or tab, or, when it starts
 //     with a quotation mark, to the next quotation mark (backslashes are
@@ -19,7 +29,8 @@
 //   - a run of quotation marks counts the way the system counts it: inside
 //     a quoted part, "" gives one literal mark and ends the quoted part,
 //     """ gives one literal mark and the part stays quoted.
-std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine);
+std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine,
+                                           CommandLineQuoting quoting = CommandLineQuoting::kSystem);
 
 // The argument written so that SplitCommandLine (and the system) gives it
 // back exactly: in quotation marks, each mark escaped with a backslash, and

@@ -263,6 +263,14 @@ bool IsProgramPlaceTrusted(const std::wstring& program, std::wstring& place, Obj
   return true;
 }
 
+bool CheckProgramPlace(const std::wstring& program) {
+  std::wstring place;
+  ObjectTrust trust;
+  if (IsProgramPlaceTrusted(program, place, trust)) return true;
+  ReportProgramFolderNotTrusted(place, trust);
+  return false;
+}
+
 bool PreparePrivateFolder(const std::wstring& path) {
   ReplaceUntrustedFolder(path);
   return CreateTrustedClientFolder(path, ClientSecurity::kPrivateFolder);

@@ -59,6 +59,10 @@ void PrepareClientLogs(const std::wstring& commonAppDataFolder);
 // and trust naming the first that is not.
 bool IsProgramPlaceTrusted(const std::wstring& program, std::wstring& place, ObjectTrust& trust);
 
+// IsProgramPlaceTrusted, and when it is not, an error-log line naming the
+// place and why (ReportProgramFolderNotTrusted).
+bool CheckProgramPlace(const std::wstring& program);
+
 // A folder for the running program's own temporary files, which nobody but
 // its account, SYSTEM and the administrators may change: made when missing;
 // one that another account owns or may change, or a link or file in its

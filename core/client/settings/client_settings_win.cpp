@@ -4,6 +4,7 @@
 #include "core/base/files/path_text.h"
 #include "core/base/win/object_trust_win.h"
 #include "core/base/win/registry_win.h"
+#include "core/client/logs/folder_download_steps.h"
 #include "core/client/logs/output_log_win.h"
 #include "core/client/paths/client_paths.h"
 #include "core/client/security/security_messages_win.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr std::size_t kPathChars = 260;
-constexpr int kBaseFolderStep = 3;
 constexpr int kMonitorSettingsStep = 1;
 
 // A REG_DWORD policy value when there is one, else the settings file.
@@ -45,6 +45,10 @@ LONG ReadPolicyDword(const wchar_t* path, HKEY hive, const wchar_t* valueName, i
   return ERROR_SUCCESS;
 }
 
+namespace {
+
+// The settings file's path; empty when the common application data folder is
+// unknown or the path would be 260 characters or longer.
 std::wstring GetClientSettingsPath() {
   const std::wstring folder = GetClientDataFolder();
   if (folder.empty()) return std::wstring();
@@ -52,6 +56,11 @@ std::wstring GetClientSettingsPath() {
   return path.size() < kPathChars ? path : std::wstring();
 }
 
+// A settings file, or its folder, that another account than SYSTEM, the
+// administrators and the reading program's own account owns or may change
+// (or a link in its place) is not read: a program running as SYSTEM would
+// otherwise take its base folder from a user. The readers below then behave
+// as without a file, after an error-log line naming it.
 bool MayReadSettingsFile(const std::wstring& path, SettingsRefusal refusal) {
   const ObjectTrust file = CheckObjectTrust(path, ObjectType::kFile);
   // No file: the readers give their defaults.
@@ -65,6 +74,8 @@ bool MayReadSettingsFile(const std::wstring& path, SettingsRefusal refusal) {
   }
   return false;
 }
+
+}  // namespace
 
 int ReadSettingsInt(int defaultValue, const wchar_t* section, const wchar_t* key,
                     SettingsRefusal refusal) {

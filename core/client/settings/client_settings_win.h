@@ -36,20 +36,9 @@ constexpr DWORD kSettingsStringChars = 100;
 // another type. The number is set only on success.
 LONG ReadPolicyDword(const wchar_t* path, HKEY hive, const wchar_t* valueName, int& value);
 
-// The settings file's path; empty when the common application data folder is
-// unknown or the path would be 260 characters or longer.
-std::wstring GetClientSettingsPath();
-
 // Whether a settings-file refusal gets an error-log line (the reboot
 // reminder writes no log).
 enum class SettingsRefusal { kLogged, kSilent };
-
-// A settings file, or its folder, that another account than SYSTEM, the
-// administrators and the reading program's own account owns or may change
-// (or a link in its place) is not read: a program running as SYSTEM would
-// otherwise take its base folder from a user. The readers below then behave
-// as without a file, after an error-log line naming it.
-bool MayReadSettingsFile(const std::wstring& path, SettingsRefusal refusal);
 
 // A number from the settings file: defaultValue when the file or key is
 // missing, the path is unusable or the file may not be read, 0 when the text

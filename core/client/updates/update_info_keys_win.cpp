@@ -7,6 +7,7 @@
 
 #include "core/base/win/registry_win.h"
 #include "core/base/win/scoped_handle_win.h"
+#include "core/client/logs/folder_download_steps.h"
 #include "core/client/logs/output_log_win.h"
 #include "core/client/updates/update_id_text.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr std::size_t kPathChars = 260;
 constexpr std::size_t kIdTextChars = 256;
 constexpr DWORD kSubkeyNameChars = 1024;
-constexpr int kPendingCheckStep = 8;
 
 bool EqualsIgnoringCase(const std::wstring& left, const wchar_t* right) {
   return ::CompareStringOrdinal(left.c_str(), static_cast<int>(left.size()), right, -1, TRUE) ==
@@ -29,6 +29,14 @@ bool ParseUpdateId(const std::wstring& name, std::uint64_t& id) {
   if (name.empty() || ReadHexUpdateId(name, value) != name.size()) return false;
   id = value;
   return true;
+}
+
+// Appends the names that are update IDs.
+void AppendUpdateIds(const std::vector<std::wstring>& names, CUpdateIDArray& ids) {
+  for (const std::wstring& name : names) {
+    std::uint64_t id = 0;
+    if (ParseUpdateId(name, id)) ids.push_back(id);
+  }
 }
 
 std::wstring KeyPath(const std::wstring& keyName) {
@@ -51,34 +59,56 @@ bool Contains(const CUpdateIDArray& ids, std::uint64_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-}  // namespace
-
+// True for the default key "nvou01" in any letter case.
 bool IsDefaultKeyName(const std::wstring& keyName) {
   return EqualsIgnoringCase(keyName, kDefaultUpdateInfoKeyName);
 }
+
+// Reads the key of that name (a non-empty subkey name) into key: its name,
+// caption and IDs (skipped as ReadUpdateIds skips them). With kRequired,
+// false and key untouched when the key has no "ID" subkey that can be
+// enumerated.
+bool ReadInstalledUpdateInfoKey(const std::wstring& keyName, IdSubkey idSubkey,
+                                CUpdateInfoKey& key) {
+  std::vector<std::wstring> idNames;
+  const bool haveIds = EnumSubkeyNames(HKEY_LOCAL_MACHINE, IdContainerPath(keyName).c_str(),
+                                       idNames) == ERROR_SUCCESS;
+  if (!haveIds && idSubkey == IdSubkey::kRequired) return false;
+  key.keyName = keyName;
+  if (QueryRegString(KeyPath(keyName).c_str(), kCaptionNameValue, HKEY_LOCAL_MACHINE,
+                     key.captionName) != ERROR_SUCCESS) {
+    key.captionName.clear();
+  }
+  if (haveIds) AppendUpdateIds(idNames, key.ids);
+  return true;
+}
+
+}  // namespace
 
 bool IsClientKeyName(const std::wstring& keyName) {
   return EqualsIgnoringCase(keyName, kClientUpdateInfoKeyName);
 }
 
 void ReadUpdateInfoKeys(CUpdateInfoKeyArray& keys) {
+  ReadInstalledUpdateInfoKeys(IdSubkey::kOptional, [](const std::wstring&) { return true; }, keys);
+}
+
+void ReadInstalledUpdateInfoKeys(IdSubkey idSubkey,
+                                 const std::function<bool(const std::wstring&)>& wanted,
+                                 CUpdateInfoKeyArray& keys) {
   std::vector<std::wstring> names;
   if (EnumSubkeyNames(HKEY_LOCAL_MACHINE, kUpdateInfoKeyRoot, names) != ERROR_SUCCESS) return;
   for (const std::wstring& name : names) {
-    if (IsDefaultKeyName(name)) continue;
-    keys.push_back(ReadUpdateInfoKey(name.c_str()));
+    if (IsDefaultKeyName(name) || !wanted(name)) continue;
+    CUpdateInfoKey key;
+    if (ReadInstalledUpdateInfoKey(name, idSubkey, key)) keys.push_back(std::move(key));
   }
 }
 
 CUpdateInfoKey ReadUpdateInfoKey(const wchar_t* keyName) {
   CUpdateInfoKey key;
   if (!keyName || !*keyName) return key;
-  key.keyName = keyName;
-  if (QueryRegString(KeyPath(key.keyName).c_str(), kCaptionNameValue, HKEY_LOCAL_MACHINE,
-                     key.captionName) != ERROR_SUCCESS) {
-    key.captionName.clear();
-  }
-  ReadUpdateIds(keyName, key.ids);
+  ReadInstalledUpdateInfoKey(keyName, IdSubkey::kOptional, key);
   return key;
 }
 
@@ -89,10 +119,7 @@ void ReadUpdateIds(const wchar_t* keyName, CUpdateIDArray& ids) {
       ERROR_SUCCESS) {
     return;
   }
-  for (const std::wstring& name : names) {
-    std::uint64_t id = 0;
-    if (ParseUpdateId(name, id)) ids.push_back(id);
-  }
+  AppendUpdateIds(names, ids);
 }
 
 bool HasUpdateInfoKeys() {
@@ -137,9 +164,9 @@ bool IsUpdatePendingInRegistry(const wchar_t* keyName, std::uint64_t id) {
     result = ::RegEnumKeyExW(key.Get(), index, &name[0], &length, nullptr, nullptr, nullptr, nullptr);
     if (result != ERROR_SUCCESS) break;
     const std::wstring found(name.data(), length);
-    WriteStepLogFormat(kPendingCheckStep, L"%s", found.c_str());
+    WriteStepLogFormat(kModulesStep, L"%s", found.c_str());
     if (EqualsIgnoringCase(found, idText)) return false;
   }
-  if (result != ERROR_NO_MORE_ITEMS) WriteStepLogFormat(kPendingCheckStep, L"Error Result = %d", result);
+  if (result != ERROR_NO_MORE_ITEMS) WriteStepLogFormat(kModulesStep, L"Error Result = %d", result);
   return true;
 }

@@ -7,12 +7,10 @@
 // not a hexadecimal number (see ReadUpdateIds) is skipped.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/client/updates/update_info_keys.h"
-
-// True for the default key "nvou01" in any letter case.
-bool IsDefaultKeyName(const std::wstring& keyName);
 
 // True for the client's own key "vornaclient" in any letter case.
 bool IsClientKeyName(const std::wstring& keyName);
@@ -24,6 +22,22 @@ void ReadUpdateInfoKeys(CUpdateInfoKeyArray& keys);
 // The key of that name; an empty or null name gives an empty record without
 // reading the registry. Missing parts read as empty.
 CUpdateInfoKey ReadUpdateInfoKey(const wchar_t* keyName);
+
+// Whether a product key counts without an "ID" subkey that can be enumerated.
+enum class IdSubkey {
+  kOptional,  // it does, with no IDs
+  // It does not: the web downloader asks the update server only about
+  // products whose key has its "ID" subkey.
+  kRequired,
+};
+
+// Appends every product key except "nvou01" whose name wanted accepts, with
+// its caption and IDs (skipped as ReadUpdateIds skips them); with kRequired,
+// only keys whose "ID" subkey can be enumerated. When the root cannot be
+// enumerated to its end, nothing is appended.
+void ReadInstalledUpdateInfoKeys(IdSubkey idSubkey,
+                                 const std::function<bool(const std::wstring&)>& wanted,
+                                 CUpdateInfoKeyArray& keys);
 
 // Appends the IDs under keyName\ID. A subkey name counts as an ID only when
 // it consists of hexadecimal digits alone, with at most 16 digits after any

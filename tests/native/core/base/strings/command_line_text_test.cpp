@@ -12,6 +12,17 @@ TEST(CommandLineText, SplitsAsTheSystemDoes) {
   }
 }
 
+// The rule of self-extracting packages: marks only open and close quoted
+// parts, backslashes are plain characters.
+TEST(CommandLineText, PlainQuotingKeepsBackslashesAndDropsEveryMark) {
+  const std::vector<std::wstring> expected = {L"package.exe", L"/C", L"/T:C:\\dir with space\\"};
+  EXPECT_EQ(SplitCommandLine(L"package.exe /C /T:\"C:\\dir with space\\\"",
+                             CommandLineQuoting::kPlain),
+            expected);
+  EXPECT_EQ(SplitCommandLine(L"\"my package.exe\"\t/a\"\"b \"\" ", CommandLineQuoting::kPlain),
+            (std::vector<std::wstring>{L"my package.exe", L"/ab", L""}));
+}
+
 TEST(CommandLineText, AQuotedArgumentComesBackAsItWas) {
   struct Case {
     std::wstring argument;

@@ -1,0 +1,16 @@
+#pragma once
+// The balloon program (balloon/) as the monitor and the reboot reminder start
+// it: its file name, beside their own, and its command line
+// (balloon/command_line_info.h reads it).
+
+inline constexpr wchar_t kBalloonProgramFileName[] = L"VORNABalloon.exe";
+
+// Options followed by a module's name in quotation marks.
+inline constexpr wchar_t kCannotRunBalloonOption[] = L"/a";
+inline constexpr wchar_t kStartedBalloonOption[] = L"/l";
+inline constexpr wchar_t kNotTrustedNoticeOption[] = L"/fnt";
+
+// Whole command lines.
+inline constexpr wchar_t kCompletedBalloonArguments[] = L"/c";
+inline constexpr wchar_t kRestartBalloonArguments[] = L"/r";
+inline constexpr wchar_t kCloseBalloonArguments[] = L"/q";
