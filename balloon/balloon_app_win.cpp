@@ -8,6 +8,10 @@
 #include "core/client/program/program_shell_win.h"
 #include "core/client/trust/file_not_trusted_dialog_win.h"
 
+namespace balloon {
+
+using namespace core;
+
 namespace {
 
 // No lock (a newer balloon closes the older one instead) and no log.
@@ -89,3 +93,5 @@ int CVORNABalloonApp::InitInstance(const std::vector<std::wstring>& arguments) {
   RunMessageLoop(frame.GetBalloonHwnd());
   return 0;
 }
+
+}  // namespace balloon

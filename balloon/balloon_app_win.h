@@ -10,6 +10,8 @@
 
 #include "balloon/balloon_dlg_win.h"
 
+namespace balloon {
+
 // Exit code when the frame or the balloon window cannot be created.
 inline constexpr int kBalloonNotShownExitCode = 1;
 
@@ -33,3 +35,5 @@ class CVORNABalloonApp {
 
 // Whether the font family "メイリオ" is installed (in any character set).
 bool HasMeiryo();
+
+}  // namespace balloon

@@ -2,6 +2,8 @@
 
 #include "balloon/balloon_ids.h"
 
+namespace balloon {
+
 namespace {
 
 constexpr BalloonAppearance kCannotRunLook = {
@@ -55,3 +57,5 @@ Rgb StaticTextColor(int controlId) {
 }
 
 const CloseButtonStyle& DefaultCloseButtonStyle() { return kCloseButtonStyle; }
+
+}  // namespace balloon

@@ -7,6 +7,8 @@
 
 #include "balloon/balloon_kind.h"
 
+namespace balloon {
+
 struct Rgb {
   std::uint8_t red, green, blue;
   bool operator==(const Rgb& other) const {
@@ -52,3 +54,5 @@ const CloseButtonStyle& DefaultCloseButtonStyle();
 // Background of every balloon, top to bottom.
 inline constexpr Rgb kBalloonBackgroundTop = {250, 250, 250};
 inline constexpr Rgb kBalloonBackgroundBottom = {237, 237, 237};
+
+}  // namespace balloon

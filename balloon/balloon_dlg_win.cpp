@@ -14,6 +14,10 @@
 #include "balloon/gdiplus_win.h"
 #include "core/base/win/work_area_win.h"
 
+namespace balloon {
+
+using namespace core;
+
 namespace {
 
 constexpr UINT_PTR kFadeTimer = 1;
@@ -488,3 +492,5 @@ void CVORNABalloonDlg::OnLButtonUp(POINT point) {
     SetCloseButtonState(CloseButtonState::Normal);
   }
 }
+
+}  // namespace balloon

@@ -20,6 +20,8 @@
 #include "balloon/gdi_handles_win.h"
 #include "core/base/win/icon_handle_win.h"
 
+namespace balloon {
+
 // How long a RestartNeeded or Completed window stays before it closes.
 inline constexpr UINT kBalloonAutoCloseMs = 30000;
 
@@ -90,10 +92,12 @@ class CVORNABalloonDlg {
   BalloonKind kind_;
   BYTE alpha_ = 0;
   ScopedFont boldFont_;
-  ScopedIcon kindIcon_;
+  core::ScopedIcon kindIcon_;
   CloseButton closeButton_;
   bool usesMeiryo_;
   bool noAutoClose_;
   UINT autoCloseMs_;
   std::wstring title_;
 };
+
+}  // namespace balloon

@@ -4,6 +4,10 @@
 
 #include "balloon/balloon_ids.h"
 
+namespace balloon {
+
+using namespace core;
+
 CMainFrame::CMainFrame(BalloonWindowOptions options) : options_(std::move(options)) {}
 
 bool CMainFrame::Create() {
@@ -31,3 +35,5 @@ bool CMainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& res
       return false;
   }
 }
+
+}  // namespace balloon

@@ -12,6 +12,8 @@
 #include "balloon/balloon_dlg_win.h"
 #include "core/base/win/hidden_window_win.h"
 
+namespace balloon {
+
 inline constexpr wchar_t kBalloonFrameClassName[] = L"NvOnlineUpdateLIClientBalloonClass";
 
 class CMainFrame {
@@ -32,5 +34,7 @@ class CMainFrame {
 
   BalloonWindowOptions options_;
   std::unique_ptr<CVORNABalloonDlg> balloon_;
-  CHiddenWindow window_;
+  core::CHiddenWindow window_;
 };
+
+}  // namespace balloon

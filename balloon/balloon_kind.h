@@ -1,4 +1,7 @@
 #pragma once
+
+namespace balloon {
+
 // What one balloon tells the user. The values index the tables of templates,
 // icons and colours, so their order is fixed.
 
@@ -17,3 +20,5 @@ inline constexpr bool ShowsModuleName(BalloonKind kind) {
   return kind == BalloonKind::CannotRun || kind == BalloonKind::Started ||
          kind == BalloonKind::StartedWithNote;
 }
+
+}  // namespace balloon

@@ -1,5 +1,7 @@
 #include "balloon/balloon_text.h"
 
+namespace balloon {
+
 namespace {
 
 // Names longer than this are cut.
@@ -73,3 +75,5 @@ std::vector<PlacedLine> LayOutCharacterLines(std::wstring_view text, int width,
   if (!line.empty()) lines.push_back({line, top});
   return lines;
 }
+
+}  // namespace balloon

@@ -10,6 +10,8 @@
 
 #include "balloon/balloon_kind.h"
 
+namespace balloon {
+
 inline constexpr wchar_t kDefaultBalloonName[] = L"※アップデートモジュール";
 
 // The first line of a CannotRun, Started or StartedWithNote balloon: the
@@ -39,3 +41,5 @@ int CharacterLinePitch(int height);
 // the pitch of its measured height. Empty lines are not returned.
 std::vector<PlacedLine> LayOutCharacterLines(std::wstring_view text, int width,
                                              const MeasureText& measure);
+
+}  // namespace balloon

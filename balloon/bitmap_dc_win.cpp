@@ -1,5 +1,9 @@
 #include "balloon/bitmap_dc_win.h"
 
+namespace balloon {
+
+using namespace core;
+
 CBitmapDC::CBitmapDC(HWND window, HDC target, const RECT* paintRect) : target_(target) {
   ::GetClientRect(window, &client_);
   copied_ = client_;
@@ -17,3 +21,5 @@ CBitmapDC::~CBitmapDC() {
            copied_.bottom - copied_.top, dc_.Get(), copied_.left, copied_.top, SRCCOPY);
   ::SelectObject(dc_.Get(), previousBitmap_);
 }
+
+}  // namespace balloon

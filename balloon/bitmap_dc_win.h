@@ -7,6 +7,8 @@
 
 #include "balloon/gdi_handles_win.h"
 
+namespace balloon {
+
 class CBitmapDC {
  public:
   // target: the context the picture is copied to; paintRect: the paint
@@ -30,3 +32,5 @@ class CBitmapDC {
   ScopedBitmap bitmap_;
   HGDIOBJ previousBitmap_ = nullptr;
 };
+
+}  // namespace balloon

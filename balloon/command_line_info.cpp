@@ -1,5 +1,7 @@
 #include "balloon/command_line_info.h"
 
+namespace balloon {
+
 namespace {
 
 wchar_t AsciiLower(wchar_t c) {
@@ -74,3 +76,5 @@ BalloonRequest ParseBalloonCommandLine(const std::vector<std::wstring>& argument
   request.noMeiryo = info.balloonSwitch == BalloonSwitch::NoMeiryo;
   return request;
 }
+
+}  // namespace balloon

@@ -21,6 +21,8 @@
 
 #include "balloon/balloon_kind.h"
 
+namespace balloon {
+
 // The "to" and "xp" switches share one slot: the last one given counts.
 enum class BalloonSwitch { None, NoAutoClose, NoMeiryo };
 
@@ -55,3 +57,5 @@ struct BalloonRequest {
 // second is the name, the rest is ignored), else what VORNACommandLineInfo
 // makes of them one by one.
 BalloonRequest ParseBalloonCommandLine(const std::vector<std::wstring>& arguments);
+
+}  // namespace balloon

@@ -1,5 +1,7 @@
 #include "balloon/font_selector_win.h"
 
+namespace balloon {
+
 HFONT CFontSelector::FontOf(HWND control) {
   auto font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
   const HWND parent = ::GetParent(control);
@@ -18,3 +20,5 @@ CFontSelector::CFontSelector(HDC dc, HFONT font) : dc_(dc) {
 CFontSelector::~CFontSelector() {
   if (previous_ != nullptr) ::SelectObject(dc_, previous_);
 }
+
+}  // namespace balloon

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace balloon {
+
 class CFontSelector {
  public:
   // The control's own font, else its parent window's; when neither has one
@@ -22,3 +24,5 @@ class CFontSelector {
   HDC dc_;
   HGDIOBJ previous_ = nullptr;
 };
+
+}  // namespace balloon

@@ -5,6 +5,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace balloon {
+
 // Fonts and bitmaps.
 template <class GdiObject>
 struct GdiObjectTraits {
@@ -22,6 +24,8 @@ struct MemoryDcTraits {
   static void Close(Handle handle) { ::DeleteDC(handle); }
 };
 
-using ScopedFont = ScopedGenericHandle<GdiObjectTraits<HFONT>>;
-using ScopedBitmap = ScopedGenericHandle<GdiObjectTraits<HBITMAP>>;
-using ScopedMemoryDc = ScopedGenericHandle<MemoryDcTraits>;
+using ScopedFont = core::ScopedGenericHandle<GdiObjectTraits<HFONT>>;
+using ScopedBitmap = core::ScopedGenericHandle<GdiObjectTraits<HBITMAP>>;
+using ScopedMemoryDc = core::ScopedGenericHandle<MemoryDcTraits>;
+
+}  // namespace balloon

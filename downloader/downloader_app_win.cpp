@@ -4,6 +4,10 @@
 
 #include "core/client/program/program_shell_win.h"
 
+namespace downloader {
+
+using namespace core;
+
 CSELKODownloaderApp::CSELKODownloaderApp(RunFunction run) : run_(std::move(run)) {}
 
 int CSELKODownloaderApp::Run() {
@@ -21,3 +25,5 @@ int CSELKODownloaderApp::InitInstance() {
 }
 
 bool CSELKODownloaderApp::CreateMainWindow() { return mainWindow_.Create(); }
+
+}  // namespace downloader

@@ -9,6 +9,8 @@
 
 #include "core/base/win/hidden_window_win.h"
 
+namespace downloader {
+
 inline constexpr wchar_t kDownloaderMainClassName[] = L"NvOnlineUpdateLIClientDownloaderMainClass";
 inline constexpr wchar_t kDownloaderMainWindowName[] = L"NvOnlineUpdateLIClientDownloaderMain";
 
@@ -17,14 +19,14 @@ inline constexpr wchar_t kDownloaderMainWindowName[] = L"NvOnlineUpdateLIClientD
 class CDownloaderMain {
  public:
   bool Create() {
-    return window_.Create(
-        {kDownloaderMainClassName, kDownloaderMainWindowName, HiddenWindowStyle::Kind::kToolWindow});
+    return window_.Create({kDownloaderMainClassName, kDownloaderMainWindowName,
+                           core::HiddenWindowStyle::Kind::kToolWindow});
   }
   void Destroy() { window_.Destroy(); }
   HWND GetSafeHwnd() const { return window_.GetSafeHwnd(); }
 
  private:
-  CHiddenWindow window_;
+  core::CHiddenWindow window_;
 };
 
 class CSELKODownloaderApp {
@@ -51,3 +53,5 @@ class CSELKODownloaderApp {
   CDownloaderMain mainWindow_;
   RunFunction run_;
 };
+
+}  // namespace downloader

@@ -7,6 +7,10 @@
 #include "core/client/logs/output_log_win.h"
 #include "downloader/downloader_ids.h"
 
+namespace downloader {
+
+using namespace core;
+
 namespace {
 
 constexpr wchar_t kBaseFolderNotFound[] =
@@ -60,3 +64,5 @@ void ReportStartProgramNotTrusted(const std::wstring& path) {
 std::wstring ModuleNotTrustedNotice(const std::wstring& moduleName) {
   return FormatResourceString(IDS_MODULE_NOT_TRUSTED, moduleName);
 }
+
+}  // namespace downloader

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace downloader {
+
 // "アップデートモジュールの取得先フォルダが見つかりませんでした。", followed,
 // when errorCode is not 0, by the system's message for the code in the
 // user's language and "(<code>)".
@@ -23,3 +25,5 @@ void ReportStartProgramNotTrusted(const std::wstring& path);
 // The notice's line for a module whose start program is not trusted:
 // string 1001 with the module's name.
 std::wstring ModuleNotTrustedNotice(const std::wstring& moduleName);
+
+}  // namespace downloader

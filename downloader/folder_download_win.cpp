@@ -14,6 +14,10 @@
 #include "downloader/module_copy_win.h"
 #include "downloader/start_program_win.h"
 
+namespace downloader {
+
+using namespace core;
+
 namespace {
 
 // Copies the module when this machine still needs it and runs its start
@@ -84,3 +88,5 @@ bool RunFolderDownload(const std::vector<std::wstring>& arguments, HWND noticeOw
   WriteStepLog(kDoneStep);
   return brought;
 }
+
+}  // namespace downloader

@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace downloader {
+
 // arguments: the command line after the program name (it may name the base
 // folder). noticeOwner: the window that owns the untrusted-file notice.
 // True when at least one pending module was copied and accepted.
 bool RunFolderDownload(const std::vector<std::wstring>& arguments, HWND noticeOwner);
+
+}  // namespace downloader

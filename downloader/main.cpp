@@ -11,6 +11,9 @@
 #include "downloader/downloader_app_win.h"
 #include "downloader/folder_download_win.h"
 
+using namespace core;
+using namespace downloader;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::vector<std::wstring> arguments = CommandLineArguments();
   CSELKODownloaderApp app([&arguments](HWND mainWindow) {

@@ -14,6 +14,10 @@
 #include "core/client/updates/update_id_text.h"
 #include "downloader/downloader_messages_win.h"
 
+namespace downloader {
+
+using namespace core;
+
 namespace {
 
 bool IsFolderEntry(const WIN32_FIND_DATAW& entry) {
@@ -56,3 +60,5 @@ bool CopyModuleFolder(const CUpdateInfoRec& record, const std::wstring& baseFold
   destination = target;
   return true;
 }
+
+}  // namespace downloader

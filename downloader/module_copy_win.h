@@ -6,6 +6,8 @@
 
 #include "core/client/updates/distribution_table.h"
 
+namespace downloader {
+
 // Copies the files at the top of the module's folder in the base folder into
 // its folder in the updates folder (subfolders are not copied). A file that
 // the destination already holds is left as it is, so a run after an
@@ -14,5 +16,7 @@
 // destination folder, when the destination folder exists afterwards; false
 // when the source folder cannot be listed (reported like a file) or the
 // destination cannot be created.
-bool CopyModuleFolder(const CUpdateInfoRec& record, const std::wstring& baseFolder,
+bool CopyModuleFolder(const core::CUpdateInfoRec& record, const std::wstring& baseFolder,
                       const std::wstring& updatesFolder, std::wstring& destination);
+
+}  // namespace downloader

@@ -7,6 +7,10 @@
 #include "downloader/downloader_ids.h"
 #include "downloader/downloader_messages_win.h"
 
+namespace downloader {
+
+using namespace core;
+
 int RunStartProgram(const std::wstring& moduleName, const std::wstring& moduleFolder,
                     HWND noticeOwner) {
   StartProgramRun run;
@@ -23,3 +27,5 @@ int RunStartProgram(const std::wstring& moduleName, const std::wstring& moduleFo
   run.unknownExitCode = -1;
   return RunModuleStartProgram(moduleName, moduleFolder, run);
 }
+
+}  // namespace downloader

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace downloader {
+
 // Runs the module folder's start program as RunModuleStartProgram does, with
 // the folder downloader's parts: the untrusted-file notice names the module
 // (owned by noticeOwner), the error-log line the file; a program that ran
@@ -13,3 +15,5 @@
 // had reading as -1.
 int RunStartProgram(const std::wstring& moduleName, const std::wstring& moduleFolder,
                     HWND noticeOwner);
+
+}  // namespace downloader

@@ -7,6 +7,10 @@
 #include "core/base/xml/xml_entities.h"
 #include "downloader_web/shell_sort.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 std::wstring IdText(std::uint64_t id) {
@@ -106,3 +110,5 @@ std::wstring CDistributionInfo::TableText() const {
   for (const auto& entry : entries_) modules += entry.text;
   return XmlElementText(0, L"paveOnlineUpdate", modules, L"");
 }
+
+}  // namespace downloader_web

@@ -8,6 +8,8 @@
 
 #include "downloader_web/download_records.h"
 
+namespace downloader_web {
+
 // name="value", the value with the five XML entities, so that the reader
 // gets back exactly what was written.
 std::wstring XmlAttribute(const std::wstring& name, const std::wstring& value);
@@ -51,3 +53,5 @@ class CDistributionInfo {
  private:
   std::vector<CDistributionText> entries_;
 };
+
+}  // namespace downloader_web

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace downloader_web {
+
 struct UpdateKeyInfo {
   std::uint32_t cbSize;
   const wchar_t* keyName;
@@ -59,3 +61,5 @@ struct ProxyCredentials {
   const wchar_t* userName;
   const wchar_t* password;
 };
+
+}  // namespace downloader_web

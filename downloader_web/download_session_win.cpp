@@ -8,6 +8,10 @@
 #include "core/base/files/file_exception.h"
 #include "core/base/win/system_library_win.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 constexpr wchar_t kUserAgent[] = L"PaveOnlineUpdateLiClient";
@@ -265,3 +269,5 @@ std::wstring UrlFileName(const wchar_t* url) {
   if (slash == std::wstring::npos) return text;
   return text.substr(slash + 1);
 }
+
+}  // namespace downloader_web

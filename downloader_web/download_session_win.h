@@ -14,6 +14,8 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "downloader_web/download_records.h"
 
+namespace downloader_web {
+
 // Handles of the Windows Internet API: sessions, connections, requests.
 struct InternetHandleTraits {
   using Handle = HINTERNET;
@@ -22,7 +24,7 @@ struct InternetHandleTraits {
   static void Close(Handle handle) { ::InternetCloseHandle(handle); }
 };
 
-using ScopedInternetHandle = ScopedGenericHandle<InternetHandleTraits>;
+using ScopedInternetHandle = core::ScopedGenericHandle<InternetHandleTraits>;
 
 // The server (or a proxy) answered with a status outside 200..299.
 struct CDownloadStatusException {
@@ -97,3 +99,5 @@ extern InternetConnectionTest g_internetConnectionTest;
 
 // The text after the last "/" of the URL, or the whole URL without one.
 std::wstring UrlFileName(const wchar_t* url);
+
+}  // namespace downloader_web

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace downloader_web {
+
 using DownloadStatus = std::int32_t;
 
 constexpr DownloadStatus DownloadStatusValue(std::uint32_t bits) {
@@ -36,3 +38,5 @@ constexpr DownloadStatus HttpDownloadStatus(int httpStatus) {
 constexpr bool IsHttpDownloadStatus(DownloadStatus status) {
   return (static_cast<std::uint32_t>(status) & 0xFFFFF000u) == 0x80044000u;
 }
+
+}  // namespace downloader_web

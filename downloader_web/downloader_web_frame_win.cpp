@@ -9,6 +9,10 @@
 #include "downloader_web/downloader_web_ids.h"
 #include "downloader_web/downloader_web_messages_win.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 constexpr wchar_t kFrameClassName[] = L"VORNADownloaderWebFrame";
@@ -102,3 +106,5 @@ int RunDownloaderWebApp(CDownloadOperations& operations, const std::wstring& com
     return frame.GetExitCode();
   });
 }
+
+}  // namespace downloader_web

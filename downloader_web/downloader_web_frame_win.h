@@ -12,6 +12,8 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "downloader_web/run_sequence_win.h"
 
+namespace downloader_web {
+
 // Sent by the worker, synchronously: the worker waits until the notice is
 // closed. WM_MODULE_NOT_TRUSTED carries the module's name in wParam.
 constexpr UINT WM_UPDATEINFO_NOT_TRUSTED = 2025;
@@ -38,11 +40,13 @@ class CMainFrame {
 
   CDownloadOperations& operations_;
   std::wstring commonAppDataFolder_;
-  CHiddenWindow window_;
-  ScopedHandle worker_;
+  core::CHiddenWindow window_;
+  core::ScopedHandle worker_;
   int exitCode_ = 0;
 };
 
 // The whole program: the program shell, the frame and its message loop.
 // Returns the exit code (0 at once when another downloader runs).
 int RunDownloaderWebApp(CDownloadOperations& operations, const std::wstring& commonAppDataFolder);
+
+}  // namespace downloader_web

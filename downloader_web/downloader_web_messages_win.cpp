@@ -11,6 +11,10 @@
 #include "core/client/paths/client_paths.h"
 #include "downloader_web/downloader_web_ids.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 constexpr std::size_t kMessageChars = 1023;
@@ -108,3 +112,5 @@ void ReportUntrustedDownload(const CTrustErrorException& error) {
   } catch (...) {
   }
 }
+
+}  // namespace downloader_web

@@ -8,6 +8,8 @@
 #include "downloader_web/download_status.h"
 #include "downloader_web/trust_error.h"
 
+namespace downloader_web {
+
 // The reason text of a failure status ("ステータスコード：404" for an HTTP
 // status); empty for success. At most maxChars characters.
 std::wstring StatusReasonText(DownloadStatus status, std::size_t maxChars = 255);
@@ -19,3 +21,5 @@ void ReportDownloadError(const wchar_t* parameter, DownloadStatus status, unsign
 // The line for a downloaded file that failed the publisher check; written
 // only when the client data folder exists already.
 void ReportUntrustedDownload(const CTrustErrorException& error);
+
+}  // namespace downloader_web

@@ -6,6 +6,9 @@
 #include "downloader_web/downloader_web_frame_win.h"
 #include "downloader_web/server_operations_win.h"
 
+using namespace core;
+using namespace downloader_web;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CServerOperations operations;
   return RunDownloaderWebApp(operations, GetCommonAppDataFolder());

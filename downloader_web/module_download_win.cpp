@@ -17,6 +17,10 @@
 #include "downloader_web/signed_document_win.h"
 #include "downloader_web/trust_error.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 // Steps that may throw; the package is deleted when any of them does.
@@ -87,3 +91,5 @@ DownloadStatus DownloadModuleFile(const ProxyCredentials* credentials, const Upd
     return StatusFromCurrentException();
   }
 }
+
+}  // namespace downloader_web

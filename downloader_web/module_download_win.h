@@ -8,6 +8,8 @@
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_status.h"
 
+namespace downloader_web {
+
 // Whether a name from a module's URL may name its package in the updates
 // folder: a plain file name (core/base/files/path_text.h) that is not the name of the
 // distribution table or of the table's temporary file, in any letter case
@@ -27,4 +29,6 @@ DownloadStatus DownloadModuleFile(const ProxyCredentials* credentials, const Upd
 // caller releases it before deleting the package.
 DownloadStatus DownloadModuleFile(const ProxyCredentials* credentials, const UpdateModuleInfo* module,
                                   const wchar_t* updatesFolder,
-                                  std::unique_ptr<CHeldFile>& heldPackage);
+                                  std::unique_ptr<core::CHeldFile>& heldPackage);
+
+}  // namespace downloader_web

@@ -9,6 +9,10 @@
 #include "downloader_web/operation_status_win.h"
 #include "downloader_web/signed_document_win.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 DownloadStatus FetchUpdateModules(const UpdateKeyInfo* key, UpdateModuleList* modules,
                                   const ProxyCredentials* credentials) {
   if (credentials && credentials->cbSize != sizeof(ProxyCredentials)) return DL_INVALID_ARGUMENT;
@@ -29,3 +33,5 @@ DownloadStatus FetchUpdateModules(const UpdateKeyInfo* key, UpdateModuleList* mo
     return StatusFromCurrentException();
   }
 }
+
+}  // namespace downloader_web

@@ -6,6 +6,10 @@
 #include "downloader_web/record_blocks_win.h"
 #include "downloader_web/update_info_documents.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 bool UpdateKeyFromRecord(const UpdateKeyInfo* record, CUpdateInfoKey& key) {
   if (!record || record->cbSize != sizeof(UpdateKeyInfo)) return false;
   if (!record->keyName || !*record->keyName) return false;
@@ -30,3 +34,5 @@ DownloadStatus FlattenUpdateModules(const CUpdateInfoRecArray& records, UpdateMo
   FlattenModuleList(records, *list);
   return DL_OK;
 }
+
+}  // namespace downloader_web

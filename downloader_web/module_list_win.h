@@ -10,17 +10,22 @@
 #include "downloader_web/download_status.h"
 #include "downloader_web/url_type_map.h"
 
+namespace downloader_web {
+
 // The key of a record the run sequence passes in: false when the record's
 // cbSize is not that of UpdateKeyInfo or its name is missing or empty.
-bool UpdateKeyFromRecord(const UpdateKeyInfo* record, CUpdateInfoKey& key);
+bool UpdateKeyFromRecord(const UpdateKeyInfo* record, core::CUpdateInfoKey& key);
 
 // The records of the key's module document that the machine needs, oldest
 // first: normal modules of the key's installed IDs and common modules whose
 // targets are all up to date are dropped. Throws std::invalid_argument for
 // a URL type the map does not know (the whole key fails).
-void SelectUpdateModules(CXmlDocument& moduleDocument, const CUpdateInfoKey& key,
-                         const CURLTypeMap& map, CUpdateInfoRecArray& records);
+void SelectUpdateModules(core::CXmlDocument& moduleDocument, const core::CUpdateInfoKey& key,
+                         const CURLTypeMap& map, core::CUpdateInfoRecArray& records);
 
 // The records as the caller's list: DL_INVALID_ARGUMENT when the list header
 // has another cbSize. Throws std::bad_alloc when there is no memory.
-DownloadStatus FlattenUpdateModules(const CUpdateInfoRecArray& records, UpdateModuleList* list);
+DownloadStatus FlattenUpdateModules(const core::CUpdateInfoRecArray& records,
+                                    UpdateModuleList* list);
+
+}  // namespace downloader_web

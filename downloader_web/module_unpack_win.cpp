@@ -6,6 +6,10 @@
 #include "downloader_web/downloader_web_ids.h"
 #include "downloader_web/downloader_web_messages_win.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 DWORD UnpackModulePackage(const CHeldFile& package, const std::wstring& moduleFolder,
                           const std::wstring& updatesFolder) {
   if (!CheckProgramPlace(package.GetPath())) return ERROR_ACCESS_DENIED;
@@ -29,3 +33,5 @@ int RunStartProgram(const wchar_t* moduleName, const wchar_t* moduleFolder, CRun
   run.unknownExitCode = 0;
   return RunModuleStartProgram(moduleName ? moduleName : L"", moduleFolder, run);
 }
+
+}  // namespace downloader_web

@@ -8,6 +8,10 @@
 #include "downloader_web/downloader_web_messages_win.h"
 #include "downloader_web/trust_error.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 DownloadStatus FileExceptionStatus(CFileException::Cause cause) {
@@ -50,3 +54,5 @@ DownloadStatus StatusFromCurrentException() {
     return DL_UNKNOWN_ERROR;
   }
 }
+
+}  // namespace downloader_web

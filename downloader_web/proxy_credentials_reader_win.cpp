@@ -5,6 +5,10 @@
 #include "core/client/proxy/proxy_credentials_win.h"
 #include "downloader_web/record_blocks_win.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 DownloadStatus ReadProxyCredentials(ProxyCredentials** out) {
   if (!out) return DL_INVALID_ARGUMENT;
   *out = nullptr;
@@ -28,3 +32,5 @@ DownloadStatus ReadProxyCredentials(ProxyCredentials** out) {
     return DL_UNKNOWN_ERROR;
   }
 }
+
+}  // namespace downloader_web

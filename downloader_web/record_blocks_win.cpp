@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 // Lays records, arrays and texts out in one block: a first pass over the
@@ -140,3 +144,5 @@ ProxyCredentials* NewProxyCredentials(const std::wstring& userName, const std::w
     if (record) *record = ProxyCredentials{sizeof(ProxyCredentials), user, secret};
   }));
 }
+
+}  // namespace downloader_web

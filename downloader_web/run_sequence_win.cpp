@@ -20,6 +20,10 @@
 #include "downloader_web/module_download_win.h"
 #include "downloader_web/module_unpack_win.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 // Paths of this run must stay below MAX_PATH characters.
@@ -176,3 +180,5 @@ int DownloadWorker(CDownloadOperations& operations, CRunFrame& frame,
   frame.Close();
   return exitCode;
 }
+
+}  // namespace downloader_web

@@ -13,6 +13,8 @@
 #include "downloader_web/download_records.h"
 #include "downloader_web/download_status.h"
 
+namespace downloader_web {
+
 // What the run asks of the program's main window.
 class CRunFrame {
  public:
@@ -42,7 +44,7 @@ class CDownloadOperations {
   virtual DownloadStatus DownloadModuleFile(const ProxyCredentials* credentials,
                                             const UpdateModuleInfo* module,
                                             const wchar_t* updatesFolder,
-                                            std::unique_ptr<CHeldFile>& heldPackage) = 0;
+                                            std::unique_ptr<core::CHeldFile>& heldPackage) = 0;
 
   // The distribution table of this run.
   virtual void AddModule(const UpdateKeyInfo* key, const UpdateModuleInfo* module) = 0;
@@ -56,3 +58,5 @@ class CDownloadOperations {
 // Always ends with frame.Close().
 int DownloadWorker(CDownloadOperations& operations, CRunFrame& frame,
                    const std::wstring& commonAppDataFolder);
+
+}  // namespace downloader_web

@@ -6,6 +6,8 @@
 #include "downloader_web/distribution_table_writer.h"
 #include "downloader_web/run_sequence_win.h"
 
+namespace downloader_web {
+
 class CServerOperations : public CDownloadOperations {
  public:
   DownloadStatus ReadProxyCredentials(ProxyCredentials** credentials) override;
@@ -14,7 +16,7 @@ class CServerOperations : public CDownloadOperations {
                                     const ProxyCredentials* credentials) override;
   DownloadStatus DownloadModuleFile(const ProxyCredentials* credentials, const UpdateModuleInfo* module,
                                     const wchar_t* updatesFolder,
-                                    std::unique_ptr<CHeldFile>& heldPackage) override;
+                                    std::unique_ptr<core::CHeldFile>& heldPackage) override;
 
   void AddModule(const UpdateKeyInfo* key, const UpdateModuleInfo* module) override;
   int GetModuleCount() const override;
@@ -24,3 +26,5 @@ class CServerOperations : public CDownloadOperations {
  private:
   CDistributionInfo distribution_;
 };
+
+}  // namespace downloader_web

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace downloader_web {
+
 // goesBefore(b, a): whether b goes before a.
 template <class Item, class GoesBefore>
 void ShellSort(std::vector<Item>& items, GoesBefore goesBefore) {
@@ -23,3 +25,5 @@ void ShellSort(std::vector<Item>& items, GoesBefore goesBefore) {
     }
   }
 }
+
+}  // namespace downloader_web

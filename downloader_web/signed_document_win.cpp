@@ -17,6 +17,10 @@
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/trust_error.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 constexpr wchar_t kCacheFolderName[] = L"{BCECC050-9601-4AE5-9351-B5993A31BEAF}";
@@ -147,3 +151,5 @@ void FetchSignedDocument(const wchar_t* url, const ProxyCredentials* credentials
     ThrowCause(CFileException::genericException, documentPath);
   }
 }
+
+}  // namespace downloader_web

@@ -8,6 +8,8 @@
 #include "core/base/xml/xml_document.h"
 #include "downloader_web/download_records.h"
 
+namespace downloader_web {
+
 // "%TEMP%\{BCECC050-9601-4AE5-9351-B5993A31BEAF}\infos", created when
 // missing. Throws CFileException: badPath when the temporary folder cannot
 // be told or the path gets too long, genericException when a folder cannot
@@ -21,4 +23,6 @@ std::wstring InfoCacheFolder();
 // throws, CTrustErrorException (the cabinet path and DescribeSource of the
 // URL) for a cabinet of another signer, CFileException for local failures.
 void FetchSignedDocument(const wchar_t* url, const ProxyCredentials* credentials,
-                         CXmlDocument& document);
+                         core::CXmlDocument& document);
+
+}  // namespace downloader_web

@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <exception>
 
+namespace downloader_web {
+
 class CTrustErrorException : public std::exception {
  public:
   // Each text is copied whole or not at all: a null text, or one that does
@@ -29,3 +31,5 @@ class CTrustErrorException : public std::exception {
     std::wmemcpy(field, text, length);
   }
 };
+
+}  // namespace downloader_web

@@ -7,6 +7,10 @@
 #include "core/base/strings/version_text.h"
 #include "downloader_web/shell_sort.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 namespace {
 
 // A decimal number as "%u" / "%I64u" read it from trimmed text: an optional
@@ -177,3 +181,5 @@ void SortRecordsByTime(CUpdateInfoRecArray& records) {
     return IsOleDateLater(a.lastWriteTime, b.lastWriteTime);
   });
 }
+
+}  // namespace downloader_web

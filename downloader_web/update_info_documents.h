@@ -13,6 +13,8 @@
 #include "core/client/updates/update_info_keys.h"
 #include "downloader_web/url_type_map.h"
 
+namespace downloader_web {
+
 // Caption of the key of updates common to all products when no installed
 // key supplies one.
 inline constexpr wchar_t kCommonUpdateInfoKeyCaption[] = L"ノルタヴィ製品共通";
@@ -21,29 +23,32 @@ inline constexpr wchar_t kCommonUpdateInfoKeyCaption[] = L"ノルタヴィ製品
 // every paveOnlineUpdateLI\app\updateInfoKeys\updateInfoKey element, below
 // the first "paveOnlineUpdateLI" at the top. A document without that root
 // adds nothing.
-void ReadKnownUpdateInfoKeys(CXmlDocument& document, std::set<std::wstring>& known);
+void ReadKnownUpdateInfoKeys(core::CXmlDocument& document, std::set<std::wstring>& known);
 
 // Reads one module element of an accepted type into a record and appends it
 // when it passes KeepsUpdateRecord. Dates not given are `now`. Throws
 // std::invalid_argument when a "path" or "info" element names a URL type
 // that is not in the map.
-void ParseModuleElement(int kind, int withLogin, CXmlDocument& document, const CXmlNode* module,
-                        const CURLTypeMap& map, double now, CUpdateInfoRecArray& records);
+void ParseModuleElement(int kind, int withLogin, core::CXmlDocument& document,
+                        const core::CXmlNode* module, const CURLTypeMap& map, double now,
+                        core::CUpdateInfoRecArray& records);
 
 // Every accepted module element below the first top-level
 // "paveOnlineUpdate", in document order. Throws like ParseModuleElement.
-void ReadModuleList(CXmlDocument& document, const CURLTypeMap& map, double now,
-                    CUpdateInfoRecArray& records);
+void ReadModuleList(core::CXmlDocument& document, const CURLTypeMap& map, double now,
+                    core::CUpdateInfoRecArray& records);
 
 // Whether one of a common module's targets is newer than the installed file.
-using TargetsCheck = std::function<bool(const CTargetInfoRecArray& targets)>;
+using TargetsCheck = std::function<bool(const core::CTargetInfoRecArray& targets)>;
 
 // Drops what the machine does not need: for each of the key's IDs, in
 // order, the first record of that ID when it is a normal module; then every
 // common module for which targetsNeedUpdate is false. newVer modules stay.
-void FilterUpdateRecords(CUpdateInfoRecArray& records, const CUpdateInfoKey& key,
+void FilterUpdateRecords(core::CUpdateInfoRecArray& records, const core::CUpdateInfoKey& key,
                          const TargetsCheck& targetsNeedUpdate);
 
 // Oldest first by lastWriteTime (a shell sort with halving gaps; records of
 // equal time keep the order this procedure gives them).
-void SortRecordsByTime(CUpdateInfoRecArray& records);
+void SortRecordsByTime(core::CUpdateInfoRecArray& records);
+
+}  // namespace downloader_web

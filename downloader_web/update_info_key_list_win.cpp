@@ -8,6 +8,10 @@
 #include "downloader_web/record_blocks_win.h"
 #include "downloader_web/update_info_documents.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 void SelectUpdateInfoKeys(CXmlDocument& keyListDocument, CUpdateInfoKeyArray& keys) {
   std::set<std::wstring> known = {kClientUpdateInfoKeyName};
   ReadKnownUpdateInfoKeys(keyListDocument, known);
@@ -33,3 +37,5 @@ DownloadStatus FlattenUpdateInfoKeys(const CUpdateInfoKeyArray& keys, UpdateKeyL
   FlattenKeyList(keys, *list);
   return DL_OK;
 }
+
+}  // namespace downloader_web

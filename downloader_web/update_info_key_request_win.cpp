@@ -8,6 +8,10 @@
 #include "downloader_web/update_info_key_list_win.h"
 #include "downloader_web/url_type_map.h"
 
+namespace downloader_web {
+
+using namespace core;
+
 DownloadStatus FetchUpdateInfoKeys(UpdateKeyList* keys, const ProxyCredentials* credentials) {
   if (credentials && credentials->cbSize != sizeof(ProxyCredentials)) return DL_INVALID_ARGUMENT;
   if (!IsInternetConnected()) return DL_NOT_CONNECTED;
@@ -22,3 +26,5 @@ DownloadStatus FetchUpdateInfoKeys(UpdateKeyList* keys, const ProxyCredentials* 
     return StatusFromCurrentException();
   }
 }
+
+}  // namespace downloader_web

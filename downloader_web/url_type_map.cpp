@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace downloader_web {
+
 // Host names come from the build; these are the defaults of the CMake cache.
 #ifndef CLIENT_UPDATE_DOWNLOAD_SERVER
 #define CLIENT_UPDATE_DOWNLOAD_SERVER "update.nortavi.co.jp"
@@ -66,3 +68,5 @@ std::wstring UpdateInfoKeyListUrl(const CURLTypeMap& map) {
 std::wstring ModuleListUrl(const CURLTypeMap& map, const std::wstring& keyName) {
   return FormatTypedUrl(map, kUpdateInfoUrlType, kModuleListNamePrefix + keyName);
 }
+
+}  // namespace downloader_web

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+namespace downloader_web {
+
 // The type of all update information, and the names of its documents.
 inline constexpr wchar_t kUpdateInfoUrlType[] = L"li_udinfo";
 inline constexpr wchar_t kUpdateInfoKeyListName[] = L"li_updateinfokey";
@@ -36,3 +38,5 @@ std::wstring FormatTypedUrl(const CURLTypeMap& map, const std::wstring& type,
 // The cabinet of the update-info key list, and that of one key's module list.
 std::wstring UpdateInfoKeyListUrl(const CURLTypeMap& map);
 std::wstring ModuleListUrl(const CURLTypeMap& map, const std::wstring& keyName);
+
+}  // namespace downloader_web

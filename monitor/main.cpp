@@ -7,6 +7,8 @@
 
 #include "monitor/monitor_app_win.h"
 
+using namespace monitor;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const MonitorTimings timings;
   CSELKOMonitorApp app(timings);

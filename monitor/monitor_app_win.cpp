@@ -2,6 +2,10 @@
 
 #include "core/client/program/program_shell_win.h"
 
+namespace monitor {
+
+using namespace core;
+
 bool CMonitorMain::Create() {
   const bool created = window_.Create(
       {kMonitorMainClassName, kMonitorMainWindowName, HiddenWindowStyle::Kind::kToolWindow},
@@ -42,3 +46,5 @@ int CSELKOMonitorApp::InitInstance() {
 }
 
 bool CSELKOMonitorApp::CreateMainWindow() { return mainWindow_.Create(); }
+
+}  // namespace monitor

@@ -11,6 +11,8 @@
 #include "monitor/monitor_cycle_win.h"
 #include "monitor/tray_notifier_win.h"
 
+namespace monitor {
+
 inline constexpr wchar_t kMonitorMainClassName[] = L"NvOnlineUpdateLIClientMonitorMainClass";
 inline constexpr wchar_t kMonitorMainWindowName[] = L"NvOnlineUpdateLIClientMonitorMain";
 
@@ -24,7 +26,7 @@ class CMonitorMain {
 
  private:
   const MonitorTimings& timings_;
-  CHiddenWindow window_;
+  core::CHiddenWindow window_;
   // The owner of the notification icon, made with the window.
   std::unique_ptr<CTrayNotifier> notifier_;
 };
@@ -47,3 +49,5 @@ class CSELKOMonitorApp {
   MonitorTimings timings_;
   CMonitorMain mainWindow_;
 };
+
+}  // namespace monitor

@@ -13,6 +13,10 @@
 #include "monitor/monitor_messages_win.h"
 #include "monitor/report_reactions.h"
 
+namespace monitor {
+
+using namespace core;
+
 namespace {
 
 // Action 1 and 2 let the updater apply the updates now.
@@ -68,3 +72,5 @@ void RunMonitorCycle(HWND mainWindow, CTrayNotifier& notifier, const MonitorTimi
 
   StartSiblingProgram(kResidentDownloaderFileName, L"", SiblingWorkingFolder::kOwnFolder);
 }
+
+}  // namespace monitor

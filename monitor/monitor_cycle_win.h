@@ -11,14 +11,16 @@
 #include "core/client/pipes/updater_pipes_win.h"
 #include "monitor/tray_notifier_win.h"
 
+namespace monitor {
+
 // The monitor's waits. The program keeps these values; tests shorten them.
 struct MonitorTimings {
   UINT startDelayMs = 5 * 60 * 1000;  // from the start to the run
   DWORD iconPauseMs = 10000;          // before the icon is removed
-  CommandDeadlines commandDeadlines;  // for the updater to take a command
-  TrayPause trayRetryPause = PauseBeforeTrayRetry;
+  core::CommandDeadlines commandDeadlines;  // for the updater to take a command
+  core::TrayPause trayRetryPause = core::PauseBeforeTrayRetry;
   // For the command's write and each report's read, once a client connected.
-  DWORD pipeTransferLimitMs = kPipeTransferLimitMs;
+  DWORD pipeTransferLimitMs = core::kPipeTransferLimitMs;
 };
 
 // The start timer of the monitor's main window.
@@ -35,3 +37,5 @@ void RunReportServer(bool balloonWindows, CTrayNotifier& notifier, DWORD transfe
 
 // The run; stops the start timer of mainWindow first, so that it runs once.
 void RunMonitorCycle(HWND mainWindow, CTrayNotifier& notifier, const MonitorTimings& timings);
+
+}  // namespace monitor

@@ -2,6 +2,10 @@
 
 #include "core/client/logs/output_log_win.h"
 
+namespace monitor {
+
+using namespace core;
+
 namespace {
 
 constexpr wchar_t kUpdaterNotFound[] = L"Updater not found.";
@@ -14,3 +18,5 @@ void ReportUpdaterNotFound() { WriteErrorLog(L"%s", kUpdaterNotFound); }
 void ReportPipeNotCreated(const wchar_t* pipeName, DWORD error) {
   WriteErrorLog(kPipeNotCreatedFormat, pipeName, static_cast<int>(error));
 }
+
+}  // namespace monitor

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+namespace monitor {
+
 // "Updater not found.": no updater took the command in time.
 void ReportUpdaterNotFound();
 
@@ -10,3 +12,5 @@ void ReportUpdaterNotFound();
 // could not be created; code is the system's error code (on Windows
 // ERROR_ACCESS_DENIED when another program serves the name already).
 void ReportPipeNotCreated(const wchar_t* pipeName, DWORD error);
+
+}  // namespace monitor

@@ -3,6 +3,10 @@
 #include "core/base/strings/command_line_text.h"
 #include "monitor/monitor_ids.h"
 
+namespace monitor {
+
+using namespace core;
+
 namespace {
 
 std::wstring OptionWithName(const wchar_t* option, const std::wstring& name) {
@@ -69,3 +73,5 @@ void ReactToReport(const UpdaterReport& report, const std::wstring& name, bool b
       break;
   }
 }
+
+}  // namespace monitor

@@ -11,6 +11,8 @@
 #include "core/client/pipes/pipe_messages.h"
 #include "core/client/programs/balloon_program.h"
 
+namespace monitor {
+
 // The balloon tip's icon for an update that cannot run yet: a warning.
 inline constexpr std::uint32_t kWarningBalloonIcon = 2;
 
@@ -41,5 +43,7 @@ std::wstring NotTrustedNoticeArguments(const std::wstring& name);  // /fnt "<nam
 // The reaction to one status report of the update with that display name;
 // balloonWindows: the balloon setting is on (windows of the balloon program
 // instead of balloon tips). Statuses other than 100 to 500 do nothing.
-void ReactToReport(const UpdaterReport& report, const std::wstring& displayName,
+void ReactToReport(const core::UpdaterReport& report, const std::wstring& displayName,
                    bool balloonWindows, CNotifier& notifier);
+
+}  // namespace monitor

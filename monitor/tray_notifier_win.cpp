@@ -8,6 +8,10 @@
 #include "core/base/win/resource_string_win.h"
 #include "core/client/programs/balloon_program.h"
 
+namespace monitor {
+
+using namespace core;
+
 namespace {
 
 constexpr UINT kIconId = 0;
@@ -75,3 +79,5 @@ void CTrayNotifier::ModifyIcon(bool withBalloon) {
   icon_->uFlags = kIconFlags | (withBalloon ? NIF_INFO : 0);
   ::Shell_NotifyIconW(NIM_MODIFY, icon_.get());
 }
+
+}  // namespace monitor

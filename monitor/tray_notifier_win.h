@@ -11,6 +11,8 @@
 #include "core/base/win/tray_icon_win.h"
 #include "monitor/report_reactions.h"
 
+namespace monitor {
+
 inline constexpr wchar_t kRebootReminderFileName[] = L"VORNAMonitorReboot.exe";
 
 // Every balloon tip's title.
@@ -26,7 +28,7 @@ class CTrayNotifier : public CNotifier {
   // window: the monitor's main window, which owns the icon. iconPauseMs: the
   // pause before the icon is removed; retryPause: between two tries to add
   // the icon while the notification area is not ready.
-  CTrayNotifier(HWND window, DWORD iconPauseMs, TrayPause retryPause);
+  CTrayNotifier(HWND window, DWORD iconPauseMs, core::TrayPause retryPause);
 
   void SetTrayTip(unsigned int stringId, const std::wstring& text) override;
   void ShowTrayBalloon(std::uint32_t infoFlags, unsigned int stringId,
@@ -43,7 +45,9 @@ class CTrayNotifier : public CNotifier {
 
   HWND window_;
   DWORD iconPauseMs_;
-  TrayPause retryPause_;
+  core::TrayPause retryPause_;
   // The icon's record, made with the first tooltip and kept to the end.
   std::unique_ptr<NOTIFYICONDATAW> icon_;
 };
+
+}  // namespace monitor

@@ -8,6 +8,9 @@
 #include "core/client/program/program_shell_win.h"
 #include "monitor_reboot/reboot_reminder_app_win.h"
 
+using namespace core;
+using namespace monitor_reboot;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CRebootReminderApp app(CommandLineArguments());
   return app.Run();

@@ -8,6 +8,10 @@
 #include "monitor_reboot/monitor_reboot_ids.h"
 #include "monitor_reboot/monitor_reboot_messages_win.h"
 
+namespace monitor_reboot {
+
+using namespace core;
+
 CRebootReminderApp::CRebootReminderApp(std::vector<std::wstring> arguments, UINT balloonPeriodMs,
                                        TrayPause trayRetryPause)
     : arguments_(std::move(arguments)),
@@ -86,3 +90,5 @@ void CRebootReminderApp::OnDestroy() {
   instanceMutex_.Reset();
   ::PostQuitMessage(0);
 }
+
+}  // namespace monitor_reboot

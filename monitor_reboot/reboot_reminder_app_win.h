@@ -14,6 +14,8 @@
 #include "core/base/win/icon_handle_win.h"
 #include "core/base/win/tray_icon_win.h"
 
+namespace monitor_reboot {
+
 inline constexpr wchar_t kRebootReminderClassName[] =
     L"com.nortavi.paveonlineupdate.li.monitor.reboot.window.class";
 // Without the "Global\" prefix the name lives in the logon session's
@@ -36,7 +38,7 @@ class CRebootReminderApp {
   // shorter ones.
   explicit CRebootReminderApp(std::vector<std::wstring> arguments,
                               UINT balloonPeriodMs = kBalloonPeriodMs,
-                              TrayPause trayRetryPause = PauseBeforeTrayRetry);
+                              core::TrayPause trayRetryPause = core::PauseBeforeTrayRetry);
   CRebootReminderApp(const CRebootReminderApp&) = delete;
   CRebootReminderApp& operator=(const CRebootReminderApp&) = delete;
 
@@ -56,11 +58,13 @@ class CRebootReminderApp {
 
   const std::vector<std::wstring> arguments_;
   const UINT balloonPeriodMs_;
-  const TrayPause trayRetryPause_;
-  ScopedHandle instanceMutex_;
-  ScopedIcon icon_;
+  const core::TrayPause trayRetryPause_;
+  core::ScopedHandle instanceMutex_;
+  core::ScopedIcon icon_;
   // Filled when the icon is added; its window stays null before that.
   NOTIFYICONDATAW iconRecord_ = {};
   // Destroyed first: its destruction still reaches the members above.
-  CHiddenWindow window_;
+  core::CHiddenWindow window_;
 };
+
+}  // namespace monitor_reboot

@@ -5,4 +5,6 @@
 
 #include "service/update_service_win.h"
 
+using namespace service;
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return RunUpdateService(instance); }

@@ -8,6 +8,10 @@
 #include "core/base/process/module_path_win.h"
 #include "core/base/win/scoped_handle_win.h"
 
+namespace service {
+
+using namespace core;
+
 namespace {
 
 constexpr DWORD kAcceptedControls = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SESSIONCHANGE;
@@ -111,3 +115,5 @@ void StartUpdater() {
   const ScopedHandle thread(created.hThread);
   const ScopedHandle process(created.hProcess);
 }
+
+}  // namespace service

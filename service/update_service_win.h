@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+namespace service {
+
 inline constexpr wchar_t kServiceName[] = L"Nortavi PaveOnlineUpdateLI Client";
 inline constexpr wchar_t kUpdaterFileName[] = L"VORNAUpdater.exe";
 
@@ -47,3 +49,5 @@ DWORD WINAPI ServiceControlHandler(DWORD control, DWORD eventType, LPVOID eventD
 // Starts VORNAUpdater.exe from the program's folder, hidden, and forgets
 // it. Nothing happens when it is missing or does not start.
 void StartUpdater();
+
+}  // namespace service

@@ -7,6 +7,8 @@
 #include "updater/pipe_operations_win.h"
 #include "updater/updater_app_win.h"
 
+using namespace updater;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const UpdaterTimings timings;
   CPipeOperations operations(timings);

@@ -4,6 +4,10 @@
 #include "updater/update_application_win.h"
 #include "updater/updater_messages_win.h"
 
+namespace updater {
+
+using namespace core;
+
 bool CPipeOperations::WaitForCommandPipe(DWORD timeoutMs) { return WaitForUpdaterPipe(timeoutMs); }
 
 bool CPipeOperations::TakeCommand(std::uint32_t& command) {
@@ -35,3 +39,5 @@ void CPipeOperations::NoteTransfer(PipeTransfer transfer, const wchar_t* pipeNam
     partnerSilent_ = false;
   }
 }
+
+}  // namespace updater

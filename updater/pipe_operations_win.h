@@ -5,6 +5,8 @@
 #include "core/client/pipes/updater_pipes_win.h"
 #include "updater/poll_monitor_win.h"
 
+namespace updater {
+
 class CPipeOperations : public CUpdaterOperations {
  public:
   explicit CPipeOperations(const UpdaterTimings& timings) : timings_(timings) {}
@@ -19,8 +21,10 @@ class CPipeOperations : public CUpdaterOperations {
   // after a transfer that went through, is one error-log line; the time-outs
   // that follow it are not, so that a program that squats a pipe and is met
   // at every poll cannot fill the log.
-  void NoteTransfer(PipeTransfer transfer, const wchar_t* pipeName);
+  void NoteTransfer(core::PipeTransfer transfer, const wchar_t* pipeName);
 
   UpdaterTimings timings_;
   bool partnerSilent_ = false;  // the last transfer that ended timed out
 };
+
+}  // namespace updater

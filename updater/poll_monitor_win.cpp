@@ -3,6 +3,10 @@
 #include "core/client/logs/output_log_win.h"
 #include "core/client/pipes/pipe_messages.h"
 
+namespace updater {
+
+using namespace core;
+
 namespace {
 
 enum Step {
@@ -30,3 +34,5 @@ void PollMonitor(HWND mainWindow, CUpdaterOperations& operations, const UpdaterT
   if (mainWindow) ::SetTimer(mainWindow, kPollTimerId, timings.pollPeriodMs, nullptr);
   operations.SendReport(MSG_UPDATER_DONE, 0, 0);
 }
+
+}  // namespace updater

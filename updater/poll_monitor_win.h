@@ -11,13 +11,15 @@
 
 #include "core/client/pipes/updater_pipes_win.h"
 
+namespace updater {
+
 // The updater's waits. The program keeps these values; tests shorten them.
 struct UpdaterTimings {
   DWORD pollPeriodMs = 10000;       // from the end of one poll to the next
   DWORD commandPipeWaitMs = 10000;  // for a busy updater pipe
   DWORD checkPauseMs = 15000;       // after a CHECK.EXE that said "not yet"
   // For the command's read and each report's write, once connected.
-  DWORD pipeTransferLimitMs = kPipeTransferLimitMs;
+  DWORD pipeTransferLimitMs = core::kPipeTransferLimitMs;
 };
 
 // The poll timer of the updater's main window.
@@ -42,3 +44,5 @@ class CUpdaterOperations {
 // exception that escapes the apply pass is written to the error log; the
 // timer is started again and the done report sent all the same.
 void PollMonitor(HWND mainWindow, CUpdaterOperations& operations, const UpdaterTimings& timings);
+
+}  // namespace updater

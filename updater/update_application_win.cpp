@@ -17,6 +17,10 @@
 #include "core/client/updates/update_info_keys_win.h"
 #include "updater/updater_messages_win.h"
 
+namespace updater {
+
+using namespace core;
+
 namespace {
 
 enum Step {
@@ -216,3 +220,5 @@ bool CUpdateApplication::MakeSetupLogPath(const std::wstring& updateIdText, std:
   path = logPath;
   return true;
 }
+
+}  // namespace updater

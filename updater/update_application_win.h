@@ -21,6 +21,8 @@
 #include "core/base/files/held_file_win.h"
 #include "core/client/updates/distribution_table.h"
 
+namespace updater {
+
 // A setup's exit code for "applied; a restart is needed to finish".
 inline constexpr DWORD kSetupRestartRequired = 3010;
 
@@ -41,7 +43,7 @@ class CUpdateApplication {
   // True when the setup ran and ended with 0 or 3010; sets restart for 3010
   // (never clears it). The update folder is deleted afterwards, unless one
   // of its programs failed its signature check.
-  bool ApplyUpdate(const CUpdateInfoRec& record, bool& restart);
+  bool ApplyUpdate(const core::CUpdateInfoRec& record, bool& restart);
 
   // "<client data folder>\logs\<ID text>.log", its folder created; false
   // when the folder or the path would not fit 260 characters or the folder
@@ -55,20 +57,22 @@ class CUpdateApplication {
  private:
   // Runs CHECK.EXE until it says 0, with report 100 at its first refusal and
   // every 12th after it. False when it failed its signature check.
-  bool RunCheckProgram(const CUpdateInfoRec& record, const std::wstring& checkProgram,
+  bool RunCheckProgram(const core::CUpdateInfoRec& record, const std::wstring& checkProgram,
                        const std::wstring& checkOutput);
   // Runs SETUP.EXE; nothing when it failed its signature check (a report and
   // an error-log line were written), otherwise whether it was applied.
   enum class SetupResult { kNotTrusted, kNotApplied, kApplied };
-  SetupResult RunSetupProgram(const CUpdateInfoRec& record, const std::wstring& setupProgram,
+  SetupResult RunSetupProgram(const core::CUpdateInfoRec& record, const std::wstring& setupProgram,
                               bool& restart);
   // Whether the held program may run: nobody else can change it or what
   // lies beside it, and its signature is valid. Otherwise the monitor hears
   // that it is not trusted and the error log says why.
-  bool MayRun(const CUpdateInfoRec& record, const CHeldFile& held);
+  bool MayRun(const core::CUpdateInfoRec& record, const core::CHeldFile& held);
 
   std::wstring commonAppDataFolder_;
   DWORD checkPauseMs_;
   ReportSink report_;
   std::function<void(const std::wstring&)> programChecked_;
 };
+
+}  // namespace updater

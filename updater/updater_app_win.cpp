@@ -7,6 +7,10 @@
 #include "core/client/program/program_shell_win.h"
 #include "core/client/security/client_folders_win.h"
 
+namespace updater {
+
+using namespace core;
+
 namespace {
 
 constexpr int kStartStep = 0;
@@ -57,3 +61,5 @@ bool CSELKOUpdaterApp::CreateMainWindow() {
   return mainWindow_.Create(
       [this] { PollMonitor(mainWindow_.GetSafeHwnd(), operations_, timings_); });
 }
+
+}  // namespace updater

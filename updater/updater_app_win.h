@@ -11,6 +11,8 @@
 #include "core/base/win/hidden_window_win.h"
 #include "updater/poll_monitor_win.h"
 
+namespace updater {
+
 inline constexpr wchar_t kUpdaterMainClassName[] = L"NvOnlineUpdateLIClientUpdaterMainClass";
 inline constexpr wchar_t kUpdaterMainWindowName[] = L"NvOnlineUpdateLIClientUpdaterMain";
 
@@ -23,7 +25,7 @@ class CUpdaterMain {
   HWND GetSafeHwnd() const { return window_.GetSafeHwnd(); }
 
  private:
-  CHiddenWindow window_;
+  core::CHiddenWindow window_;
   std::function<void()> pollTick_;
 };
 
@@ -46,3 +48,5 @@ class CSELKOUpdaterApp {
   CUpdaterOperations& operations_;
   UpdaterTimings timings_;
 };
+
+}  // namespace updater

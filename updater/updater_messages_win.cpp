@@ -5,6 +5,10 @@
 #include "core/client/updates/update_id_text.h"
 #include "updater/updater_ids.h"
 
+namespace updater {
+
+using namespace core;
+
 namespace {
 
 constexpr wchar_t kSetupFailedFormat[] = L"%sが実行できませんでした。(%d)";
@@ -39,3 +43,5 @@ void ReportUpdateApplied(std::uint64_t updateId, const std::wstring& updateName)
 void ReportPipeNotAnswering(const wchar_t* pipeName, DWORD limitMs) {
   WriteErrorLog(kPipeNotAnsweringFormat, pipeName, static_cast<int>(limitMs));
 }
+
+}  // namespace updater

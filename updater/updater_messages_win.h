@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace updater {
+
 // String 200 with the path of a check or setup program that failed its
 // signature check.
 void ReportProgramNotTrusted(const std::wstring& path);
@@ -25,3 +27,5 @@ void ReportUpdateApplied(std::uint64_t updateId, const std::wstring& updateName)
 // "No answer on <pipe> within <limit> ms.": a server of one of the monitor's
 // pipes that neither wrote the command nor read a report in time.
 void ReportPipeNotAnswering(const wchar_t* pipeName, DWORD limitMs);
+
+}  // namespace updater

@@ -22,6 +22,8 @@
 #include "updater/pipe_operations_win.h"
 #include "updater/updater_app_win.h"
 
+using namespace updater;
+
 namespace {
 
 struct Sample {

@@ -26,6 +26,8 @@
 #include "bench/xml_reader/module_list_document.h"
 #include "core/base/xml/xml_document.h"
 
+using namespace core;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

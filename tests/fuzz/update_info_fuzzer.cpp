@@ -9,6 +9,9 @@
 #include "core/base/strings/version_text.h"
 #include "downloader_web/update_info_documents.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 // Every other common module counts as needed, so both branches run.

@@ -5,6 +5,8 @@
 
 #include "core/base/xml/xml_document.h"
 
+using namespace core;
+
 namespace {
 
 void Walk(CXmlDocument& document, const CXmlNode* node, int depth) {

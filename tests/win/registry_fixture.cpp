@@ -4,6 +4,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+using namespace core;
+
 namespace {
 
 ScopedRegKey CreateKey(HKEY hive, const std::wstring& path) {

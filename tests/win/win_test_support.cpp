@@ -3,6 +3,8 @@
 #include "core/base/files/folders_win.h"
 #include "core/base/files/path_text.h"
 
+using namespace core;
+
 std::string ReadFileBytes(const std::wstring& path) {
   ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, 0, nullptr));

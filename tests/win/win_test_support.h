@@ -9,6 +9,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+using namespace core;
+
 std::string ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 

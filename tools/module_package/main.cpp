@@ -23,6 +23,9 @@
 #include "tools/module_package/package_file_win.h"
 #include "tools/module_package/package_unpack_win.h"
 
+using namespace core;
+using namespace module_package;
+
 namespace {
 
 enum ExitCode : int {

@@ -4,6 +4,10 @@
 
 #include "core/base/strings/command_line_text.h"
 
+namespace module_package {
+
+using namespace core;
+
 namespace {
 
 wchar_t AsciiUpper(wchar_t c) {
@@ -33,3 +37,5 @@ std::wstring ParsePackageTargetFolder(const wchar_t* commandLine) {
   }
   return extractOnly && haveFolder ? folder : L"";
 }
+
+}  // namespace module_package

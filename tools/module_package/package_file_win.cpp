@@ -8,6 +8,10 @@
 #include "core/base/files/path_text.h"
 #include "tools/module_package/package_layout.h"
 
+namespace module_package {
+
+using namespace core;
+
 namespace {
 
 // A position in the payload that never moves past its end.
@@ -173,3 +177,5 @@ bool CPackageFile::ReadIndex(PackageIndex& index) const {
   }
   return cursor.Remaining() == 0;
 }
+
+}  // namespace module_package

@@ -11,6 +11,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace module_package {
+
 struct PackageEntry {
   std::wstring name;          // a plain file name (IsPlainFileName, core/base/files/path_text.h)
   std::uint64_t dataOffset;   // file offset of the entry's data
@@ -42,6 +44,8 @@ class CPackageFile {
   // certificate table or the end of the file.
   bool FindPayload(std::uint64_t& begin, std::uint64_t& end) const;
 
-  ScopedHandle file_;
+  core::ScopedHandle file_;
   std::uint64_t size_ = 0;
 };
+
+}  // namespace module_package

@@ -26,9 +26,13 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace module_package {
+
 constexpr char kPackageMagic[8] = {'V', 'O', 'R', 'N', 'A', 'P', 'K', 'G'};
 constexpr std::uint32_t kPackageFormatVersion = 1;
 constexpr std::size_t kPackageHeaderSize = 8 + 4 + 4 + 4 + 8;
 constexpr std::uint32_t kMaxPackageEntries = 4096;
 constexpr std::uint32_t kMaxEntryNameBytes = 1024;
 constexpr std::uint64_t kMaxSignaturePadding = 7;
+
+}  // namespace module_package

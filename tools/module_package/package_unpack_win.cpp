@@ -11,6 +11,10 @@
 #include "core/base/files/path_text.h"
 #include "core/base/win/scoped_handle_win.h"
 
+namespace module_package {
+
+using namespace core;
+
 namespace {
 
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
@@ -90,3 +94,5 @@ bool UnpackPackage(const CPackageFile& package, const PackageIndex& index,
   record.Commit();
   return true;
 }
+
+}  // namespace module_package

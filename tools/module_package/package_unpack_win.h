@@ -5,6 +5,8 @@
 
 #include "tools/module_package/package_file_win.h"
 
+namespace module_package {
+
 // Creates the folder (with its missing parents) when needed and writes every
 // entry into it, streaming the data in pieces; existing files of the same
 // names are replaced. On any failure everything this call made is removed
@@ -13,3 +15,5 @@
 // (a drive root as "C:").
 bool UnpackPackage(const CPackageFile& package, const PackageIndex& index,
                    const std::wstring& folder);
+
+}  // namespace module_package

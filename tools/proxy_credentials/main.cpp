@@ -10,6 +10,9 @@
 
 #include "tools/proxy_credentials/proxy_credentials_writer_win.h"
 
+using namespace core;
+using namespace proxy_credentials;
+
 namespace {
 
 enum ExitCode {

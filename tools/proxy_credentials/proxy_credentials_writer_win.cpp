@@ -6,6 +6,10 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "core/client/proxy/text_scramble.h"
 
+namespace proxy_credentials {
+
+using namespace core;
+
 std::string EncryptSettingsData(const CSettingsKey& key, const std::string& plainText) {
   DWORD size = static_cast<DWORD>(plainText.size());
   if (!::CryptEncrypt(key.key.Get(), 0, TRUE, 0, nullptr, &size, 0)) throw CCryptLibException{};
@@ -59,3 +63,5 @@ LONG DeleteProxyCredentialsValue() {
   error = ::RegDeleteValueW(key.Get(), kProxyCredentialsValue);
   return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
 }
+
+}  // namespace proxy_credentials

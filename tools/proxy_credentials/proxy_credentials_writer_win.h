@@ -9,13 +9,15 @@
 
 #include "core/client/proxy/proxy_credentials_win.h"
 
+namespace proxy_credentials {
+
 // The selectors this writer stores.
 inline constexpr std::uint32_t kSelectorTripleDes = 0;
 inline constexpr std::uint32_t kSelectorAes256 = 1;
 
 // Encrypts the plain text with the key in one final call (CBC, PKCS #5
 // padding). Throws CCryptLibException.
-std::string EncryptSettingsData(const CSettingsKey& key, const std::string& plainText);
+std::string EncryptSettingsData(const core::CSettingsKey& key, const std::string& plainText);
 
 // The value's bytes for the current user: the selector (little-endian) and
 // the encrypted plain text of the two values (ANSI code page; an empty value
@@ -28,3 +30,5 @@ std::string BuildProxyCredentialsValue(std::uint32_t selector, const std::wstrin
 // (deleting a missing value succeeds).
 LONG StoreProxyCredentialsValue(const std::string& data);
 LONG DeleteProxyCredentialsValue();
+
+}  // namespace proxy_credentials

@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+namespace core {
+
 class CFileException : public std::exception {
  public:
   enum Cause {
@@ -43,3 +45,5 @@ class CFileException : public std::exception {
 // Throws the exception for a failed Win32 file call.
 [[noreturn]] void ThrowFileException(unsigned long win32Error, const std::wstring& fileName);
 #endif
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include "core/base/files/file_exception.h"
 
+namespace core {
+
 namespace {
 
 // The cause that a Win32 error code stands for.
@@ -73,3 +75,5 @@ CFileException::Cause FileExceptionCause(unsigned long win32Error) {
 void ThrowFileException(unsigned long win32Error, const std::wstring& fileName) {
   throw CFileException(FileExceptionCause(win32Error), static_cast<long>(win32Error), fileName);
 }
+
+}  // namespace core

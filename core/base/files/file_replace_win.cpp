@@ -5,6 +5,8 @@
 #include "core/base/files/path_text.h"
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 namespace {
 
 constexpr wchar_t kUniqueTemporaryPrefix[] = L"~cp";
@@ -151,3 +153,5 @@ DWORD CopyFileThenMove(const std::wstring& source, const std::wstring& target,
     }
   });
 }
+
+}  // namespace core

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 // What happens to a file that already has the target's name.
 enum class ExistingTarget {
   // Replaced. The temporary name is "<target>.new"; whatever has that name
@@ -64,3 +66,5 @@ bool IsSharingError(DWORD error);
 // blocks is tried.
 inline constexpr int kSharingAttempts = 20;
 inline constexpr DWORD kSharingRetryDelayMs = 50;
+
+}  // namespace core

@@ -6,6 +6,8 @@
 #include "core/base/files/path_text.h"
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 namespace {
 
 // Suppresses the "insert a disk" style boxes for this thread while alive.
@@ -119,3 +121,5 @@ std::wstring GetCommonAppDataFolder() {
   if (!::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, FALSE)) return std::wstring();
   return folder;
 }
+
+}  // namespace core

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace core {
+
 // For a drive root ("C:", "C:\") the volume must answer, without the
 // system's critical-error boxes; for anything else the path (one trailing
 // backslash ignored) must be a directory. False for null.
@@ -45,3 +47,5 @@ bool OpensAsLink(const std::wstring& path);
 
 // The common application data folder, or empty when the shell cannot tell.
 std::wstring GetCommonAppDataFolder();
+
+}  // namespace core

@@ -10,6 +10,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 class CHeldFile {
  public:
   // Opens the file for reading, sharing it for reading only. A null path or
@@ -32,3 +34,5 @@ class CHeldFile {
   std::wstring path_;
   ScopedHandle file_;
 };
+
+}  // namespace core

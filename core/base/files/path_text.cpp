@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace core {
+
 void RemoveTrailingBackslash(std::wstring& path) {
   if (!path.empty() && path.back() == L'\\') path.pop_back();
 }
@@ -99,3 +101,5 @@ bool IsPlainFileName(std::wstring_view name) {
   if (name.back() == L'.' || name.back() == L' ') return false;
   return !IsDeviceName(name);
 }
+
+}  // namespace core

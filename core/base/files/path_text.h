@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace core {
+
 // Removes one trailing backslash, if there is one.
 void RemoveTrailingBackslash(std::wstring& path);
 
@@ -46,3 +48,5 @@ bool IsPlainFileName(std::wstring_view name);
 inline bool IsPlainFileName(const wchar_t* name) {
   return name != nullptr && IsPlainFileName(std::wstring_view(name));
 }
+
+}  // namespace core

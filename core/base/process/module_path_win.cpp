@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace core {
+
 std::wstring GetModuleFilePath(HMODULE module, std::size_t bufferChars) {
   std::wstring path(std::min<std::size_t>(MAX_PATH, bufferChars), L'\0');
   for (;;) {
@@ -15,3 +17,5 @@ std::wstring GetModuleFilePath(HMODULE module, std::size_t bufferChars) {
     path.resize(std::min(path.size() * 2, bufferChars));
   }
 }
+
+}  // namespace core

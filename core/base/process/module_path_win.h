@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace core {
+
 // The longest path the system gives a module, with its terminating null.
 inline constexpr std::size_t kLongestModulePathChars = 32768;
 
@@ -14,3 +16,5 @@ inline constexpr std::size_t kLongestModulePathChars = 32768;
 // bufferChars characters with its terminating null.
 std::wstring GetModuleFilePath(HMODULE module = nullptr,
                                std::size_t bufferChars = kLongestModulePathChars);
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace core {
+
 namespace {
 
 ScopedHandle StartThroughShell(const std::wstring& path, const ProgramStart& start,
@@ -83,3 +85,5 @@ std::optional<DWORD> RunHeldProgram(const CHeldFile& program, const ProgramStart
   if (!process) return std::nullopt;
   return WaitForProgramExit(process.Get(), wait);
 }
+
+}  // namespace core

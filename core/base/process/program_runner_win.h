@@ -15,6 +15,8 @@
 #include "core/base/files/held_file_win.h"
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 // How the program is started.
 struct ProgramStart {
   enum class Method {
@@ -60,3 +62,5 @@ std::optional<DWORD> WaitForProgramExit(HANDLE process, ProgramWait wait);
 // cannot be had.
 std::optional<DWORD> RunHeldProgram(const CHeldFile& program, const ProgramStart& start,
                                     ProgramWait wait);
+
+}  // namespace core

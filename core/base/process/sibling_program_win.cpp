@@ -8,6 +8,8 @@
 #include "core/base/process/module_path_win.h"
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 namespace {
 
 // The folder of the running program's file, without a trailing backslash;
@@ -38,3 +40,5 @@ bool StartSiblingProgram(const wchar_t* fileName, const std::wstring& parameters
   const ScopedHandle process(info.hProcess);
   return started && reinterpret_cast<INT_PTR>(info.hInstApp) > 32;
 }
+
+}  // namespace core

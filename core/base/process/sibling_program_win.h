@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace core {
+
 // Where a sibling program starts working.
 enum class SiblingWorkingFolder {
   kInherited,  // the starting program's own working folder
@@ -20,3 +22,5 @@ enum class SiblingWorkingFolder {
 // at once. False when the file is not there or could not be started.
 bool StartSiblingProgram(const wchar_t* fileName, const std::wstring& parameters,
                          SiblingWorkingFolder workingFolder = SiblingWorkingFolder::kInherited);
+
+}  // namespace core

@@ -5,7 +5,11 @@
 
 #include <string>
 
+namespace core {
+
 // Characters the code page cannot represent become its default character.
 std::string WideToAnsi(const std::wstring& text);
 // Invalid byte sequences become replacement characters.
 std::wstring AnsiToWide(const std::string& text);
+
+}  // namespace core

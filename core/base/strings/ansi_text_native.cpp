@@ -6,6 +6,8 @@
 
 #include "core/base/strings/ansi_text.h"
 
+namespace core {
+
 namespace {
 
 class Converter {
@@ -61,3 +63,5 @@ std::wstring AnsiToWide(const std::string& text) {
       std::string(reinterpret_cast<const char*>(&replacement), sizeof replacement));
   return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
 }
+
+}  // namespace core

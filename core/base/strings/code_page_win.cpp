@@ -2,6 +2,8 @@
 
 #include <climits>
 
+namespace core {
+
 std::string WideToCodePage(UINT codePage, const std::wstring& text) {
   if (text.empty() || text.size() > INT_MAX) return std::string();
   const int wideLength = static_cast<int>(text.size());
@@ -23,3 +25,5 @@ std::wstring CodePageToWide(UINT codePage, const std::string& text) {
   ::MultiByteToWideChar(codePage, 0, text.data(), narrowLength, &result[0], length);
   return result;
 }
+
+}  // namespace core

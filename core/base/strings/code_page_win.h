@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace core {
+
 // The logs are Japanese text: code page 932 (Shift_JIS as Windows has it).
 inline constexpr UINT kJapaneseCodePage = 932;
 
@@ -14,3 +16,5 @@ std::string WideToCodePage(UINT codePage, const std::wstring& text);
 
 // Invalid byte sequences become the code page's default character.
 std::wstring CodePageToWide(UINT codePage, const std::string& text);
+
+}  // namespace core

@@ -1,5 +1,7 @@
 #include "core/base/strings/command_line_text.h"
 
+namespace core {
+
 namespace {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -95,3 +97,5 @@ std::wstring QuoteCommandLineArgument(std::wstring_view argument) {
   quoted.append(2 * backslashes, L'\\');
   return quoted + L"\"";
 }
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace core {
+
 // How quotation marks and backslashes are read after the program name.
 enum class CommandLineQuoting {
   // The system's rules (below).
@@ -29,8 +31,8 @@ enum class CommandLineQuoting {
 //   - a run of quotation marks counts the way the system counts it: inside
 //     a quoted part, "" gives one literal mark and ends the quoted part,
 //     """ gives one literal mark and the part stays quoted.
-std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine,
-                                           CommandLineQuoting quoting = CommandLineQuoting::kSystem);
+std::vector<std::wstring> SplitCommandLine(
+    std::wstring_view commandLine, CommandLineQuoting quoting = CommandLineQuoting::kSystem);
 
 // The argument written so that SplitCommandLine (and the system) gives it
 // back exactly: in quotation marks, each mark escaped with a backslash, and
@@ -38,3 +40,5 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine,
 // with spaces, marks or backslashes then reaches the started program as it
 // is.
 std::wstring QuoteCommandLineArgument(std::wstring_view argument);
+
+}  // namespace core

@@ -1,5 +1,7 @@
 #include "core/base/strings/text_cut.h"
 
+namespace core {
+
 namespace {
 
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -13,3 +15,5 @@ std::wstring CutText(const std::wstring& text, std::size_t maxUnits) {
   if (length > 0 && IsHighSurrogate(text[length - 1])) --length;
   return text.substr(0, length);
 }
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace core {
+
 namespace {
 
 // White space as scanf skips it before a number.
@@ -180,3 +182,5 @@ std::wstring FormatTimestampText(double date) {
 }
 
 bool IsOleDateLater(double a, double b) { return LinearDays(a) > LinearDays(b); }
+
+}  // namespace core

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+namespace core {
+
 // Reads the text as scanf's "%d.%d.%d.%d" does: each number may be preceded
 // by white space and carry a sign, the dots must follow the numbers directly,
 // and text after the fourth number is ignored. All four numbers are required.
@@ -62,3 +64,5 @@ std::wstring FormatTimestampText(double date);
 // Whether date a is later than date b, in time order (also for the negative
 // dates before 1899-12-30).
 bool IsOleDateLater(double a, double b);
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include "core/base/win/program_icon_ids.h"
 
+namespace core {
+
 CHiddenWindow::~CHiddenWindow() { Destroy(); }
 
 bool CHiddenWindow::Create(const HiddenWindowStyle& style, MessageHandler handler) {
@@ -70,3 +72,5 @@ int RunMessageLoop(HWND modelessDialog) {
   }
   return got == 0 ? static_cast<int>(message.wParam) : -1;
 }
+
+}  // namespace core

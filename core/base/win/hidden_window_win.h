@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace core {
+
 struct HiddenWindowStyle {
   enum class Kind {
     // A pop-up tool window of no size at 0,0 on the desktop, with the
@@ -62,3 +64,5 @@ class CHiddenWindow {
 // turns Enter and Escape into its IDOK and IDCANCEL commands. The quit
 // message's parameter, or -1 when getting a message failed.
 int RunMessageLoop(HWND modelessDialog = nullptr);
+
+}  // namespace core

@@ -5,6 +5,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 // Icons that were created or loaded with LR_DEFAULTSIZE or a size (not the
 // shared icons of LoadIconW, which must not be destroyed).
 struct IconHandleTraits {
@@ -15,3 +17,5 @@ struct IconHandleTraits {
 };
 
 using ScopedIcon = ScopedGenericHandle<IconHandleTraits>;
+
+}  // namespace core

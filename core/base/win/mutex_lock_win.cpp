@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace core {
+
 CMutexLock::CMutexLock(const wchar_t* baseName) {
   const std::wstring name = std::wstring(L"Global\\") + (baseName ? baseName : L"");
   mutex_.Reset(::CreateMutexW(nullptr, FALSE, name.c_str()));
@@ -29,3 +31,5 @@ void CMutexLock::Unlock() {
   ::ReleaseMutex(mutex_.Get());
   owned_ = 0;
 }
+
+}  // namespace core

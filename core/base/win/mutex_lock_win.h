@@ -5,6 +5,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 // Base names; the lock puts them into the "Global\" namespace.
 // The web downloader and the folder downloader share one name, so the two
 // exclude each other.
@@ -42,3 +44,5 @@ class CMutexLock {
   ScopedHandle mutex_;
   int owned_ = 0;
 };
+
+}  // namespace core

@@ -7,6 +7,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 namespace {
 
 constexpr wchar_t kSystemSid[] = L"S-1-5-18";
@@ -160,3 +162,5 @@ std::wstring DescribeTrustProblem(const ObjectTrust& trust) {
   }
   return std::wstring();
 }
+
+}  // namespace core

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace core {
+
 // The running process's account as SID text ("S-1-5-18" for LocalSystem);
 // empty when the process token cannot be read.
 std::wstring CurrentAccountSidText();
@@ -56,3 +58,5 @@ HANDLE OpenObjectForCheck(const std::wstring& path, DWORD extraAccess = 0);
 // The problem as a log line names it: "所有者 VM\root", "書込み \Everyone",
 // "リンク" ...
 std::wstring DescribeTrustProblem(const ObjectTrust& trust);
+
+}  // namespace core

@@ -1,5 +1,7 @@
 #include "core/base/win/registry_win.h"
 
+namespace core {
+
 namespace {
 
 constexpr DWORD kSubkeyNameChars = 1024;
@@ -54,3 +56,5 @@ LONG QueryRegString(const wchar_t* path, const wchar_t* valueName, HKEY hive, st
   text = data.c_str();
   return ERROR_SUCCESS;
 }
+
+}  // namespace core

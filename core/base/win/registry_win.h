@@ -9,6 +9,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 // Opens a key of the 32-bit view with the access asked for (read access
 // only, in the client). The key is set only on success.
 LONG OpenRegKey(HKEY hive, const wchar_t* path, REGSAM access, ScopedRegKey& key);
@@ -23,3 +25,5 @@ LONG EnumSubkeyNames(HKEY hive, const wchar_t* path, std::vector<std::wstring>& 
 // 13 when the value has another type or is not a NUL-terminated text.
 // The text is set only on success.
 LONG QueryRegString(const wchar_t* path, const wchar_t* valueName, HKEY hive, std::wstring& text);
+
+}  // namespace core

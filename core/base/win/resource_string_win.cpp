@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace core {
+
 std::wstring LoadResourceString(unsigned int id) {
   // With a length of 0, LoadStringW gives a pointer into the resource itself.
   const wchar_t* text = nullptr;
@@ -23,3 +25,5 @@ std::wstring FormatResourceString(unsigned int id, const std::wstring& text) {
   result.resize(static_cast<std::size_t>(length));
   return result;
 }
+
+}  // namespace core

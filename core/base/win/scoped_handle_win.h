@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace core {
+
 template <class Traits>
 class ScopedGenericHandle {
  public:
@@ -101,3 +103,5 @@ using ScopedFindHandle = ScopedGenericHandle<FindHandleTraits>;
 using ScopedLocalMemory = ScopedGenericHandle<LocalMemoryTraits>;
 using ScopedRegKey = ScopedGenericHandle<RegKeyTraits>;
 using ScopedLibrary = ScopedGenericHandle<ModuleHandleTraits>;
+
+}  // namespace core

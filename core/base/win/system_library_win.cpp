@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace core {
+
 ScopedLibrary LoadSystemLibrary(const wchar_t* fileName) {
   if (fileName == nullptr) return ScopedLibrary();
   ScopedLibrary library(::LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
@@ -16,3 +18,5 @@ ScopedLibrary LoadSystemLibrary(const wchar_t* fileName) {
   const std::wstring path = std::wstring(folder, length) + L"\\" + fileName;
   return ScopedLibrary(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include "core/base/strings/text_cut.h"
 
+namespace core {
+
 void PauseBeforeTrayRetry() { ::Sleep(kTrayRetryPauseMs); }
 
 NOTIFYICONDATAW MakeTrayIconRecord(HWND window, UINT id) {
@@ -40,3 +42,5 @@ bool DeleteTrayIcon(const NOTIFYICONDATAW& record) {
   NOTIFYICONDATAW removal = MakeTrayIconRecord(record.hWnd, record.uID);
   return ::Shell_NotifyIconW(NIM_DELETE, &removal) != FALSE;
 }
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace core {
+
 // After a refused add: how many more tries, and the pause before each.
 constexpr int kTrayAddRetries = 10;
 constexpr DWORD kTrayRetryPauseMs = 1000;
@@ -46,3 +48,5 @@ bool AddTrayIcon(NOTIFYICONDATAW& record, const TrayPause& pause = PauseBeforeTr
 
 // Removes the icon of the record's window and id.
 bool DeleteTrayIcon(const NOTIFYICONDATAW& record);
+
+}  // namespace core

@@ -1,5 +1,7 @@
 #include "core/base/win/work_area_win.h"
 
+namespace core {
+
 void MoveToLowerRightOfWorkArea(HWND window) {
   RECT bounds{};
   if (!::GetWindowRect(window, &bounds)) return;
@@ -11,3 +13,5 @@ void MoveToLowerRightOfWorkArea(HWND window) {
   const int y = work.bottom - kWorkAreaMargin - (bounds.bottom - bounds.top);
   ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace core {
+
 // Distance of such a window's right and bottom edges from the work area's.
 inline constexpr int kWorkAreaMargin = 8;
 
@@ -11,3 +13,5 @@ inline constexpr int kWorkAreaMargin = 8;
 // pixels inside those of the work area of its display (the primary display
 // when it is on none); size, Z order and activation unchanged.
 void MoveToLowerRightOfWorkArea(HWND window);
+
+}  // namespace core

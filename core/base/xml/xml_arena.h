@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace core {
+
 class XmlArena {
  public:
   // Memory for bytes bytes aligned to alignment (a power of two, at most that
@@ -58,3 +60,5 @@ class XmlArena {
   std::uintptr_t end_ = 0;
   std::size_t lastBlockBytes_ = 0;
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 
 #include "core/base/strings/ansi_text.h"
 
+namespace core {
+
 namespace {
 
 bool IsAsciiSpace(char c) {
@@ -208,3 +210,5 @@ bool GetElementText(const CXmlNode* element, std::wstring& text) {
   text = TrimWide(AnsiToWide(element->firstChild->text));
   return true;
 }
+
+}  // namespace core

@@ -19,6 +19,8 @@
 
 #include "core/base/xml/xml_arena.h"
 
+namespace core {
+
 // An interned name; two names of one document are equal exactly when their
 // atoms are. Valid as long as the document lives.
 using XmlAtom = const std::string*;
@@ -202,3 +204,5 @@ bool AttributeEquals(const CXmlNode* element, XmlAtom attribute, const std::wstr
 // The text of the element's first child, in wide text and trimmed; false
 // when the element has no child.
 bool GetElementText(const CXmlNode* element, std::wstring& text);
+
+}  // namespace core

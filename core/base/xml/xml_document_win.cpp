@@ -5,6 +5,8 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "core/base/xml/xml_document.h"
 
+namespace core {
+
 bool CXmlDocument::LoadFromFile(const std::wstring& path) {
   // A link is not followed: a document is read from where it was asked for.
   ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -33,3 +35,5 @@ bool CXmlDocument::LoadFromStream(void* fileHandle) {
   }
   return LoadFromText(std::move(text));
 }
+
+}  // namespace core

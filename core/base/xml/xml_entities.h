@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace core {
+
 struct XmlEntity {
   const char* text;  // what follows the "&", up to and with the ";"
   std::size_t length;
@@ -14,3 +16,5 @@ struct XmlEntity {
 inline constexpr XmlEntity kXmlEntities[] = {
     {"amp;", 4, '&'}, {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"apos;", 5, '\''}, {"quot;", 5, '"'},
 };
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "core/base/xml/xml_document.h"
 #include "core/base/xml/xml_entities.h"
 
+namespace core {
+
 namespace {
 
 bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
@@ -240,3 +242,5 @@ bool ParseChildren(CXmlDocument& document, CXmlNode* parent, char*& cursor, int 
     ++depth;
   }
 }
+
+}  // namespace core

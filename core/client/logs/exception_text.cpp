@@ -4,6 +4,8 @@
 
 #include "core/base/files/file_exception.h"
 
+namespace core {
+
 namespace {
 
 const wchar_t* FileCauseText(CFileException::Cause cause) {
@@ -56,3 +58,5 @@ std::wstring DescribeException(const std::exception& error) {
   }
   return text + L".";
 }
+
+}  // namespace core

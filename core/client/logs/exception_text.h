@@ -6,7 +6,11 @@
 #include <exception>
 #include <string>
 
+namespace core {
+
 std::wstring DescribeException(const std::exception& error);
 
 // For something thrown that is not a std::exception.
 inline constexpr wchar_t kUnknownExceptionText[] = L"Unexpected error.";
+
+}  // namespace core

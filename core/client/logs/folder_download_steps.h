@@ -1,4 +1,7 @@
 #pragma once
+
+namespace core {
+
 // The folder downloader's step-log numbers ("Step <n> : ..."). Besides the
 // folder downloader itself, the core writes two of them for it: the base
 // folder setting (step 3, core/client/settings) and the registry's answer
@@ -15,3 +18,5 @@ enum FolderDownloadStep {
   kModulesStep = 8,
   kDoneStep = 9,
 };
+
+}  // namespace core

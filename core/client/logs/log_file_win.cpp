@@ -5,6 +5,8 @@
 #include "core/client/logs/log_line.h"
 #include "core/client/security/client_security_win.h"
 
+namespace core {
+
 namespace {
 
 constexpr DWORD kLogLockWaitMs = 5000;
@@ -99,3 +101,5 @@ bool CLogFile::Rewrite(const std::vector<std::wstring>& lines) {
   if (!MoveTo(file_.Get(), 0) || WriteAllBytes(file_.Get(), front) != ERROR_SUCCESS) return false;
   return MoveTo(file_.Get(), newSize) && ::SetEndOfFile(file_.Get());
 }
+
+}  // namespace core

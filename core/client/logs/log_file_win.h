@@ -16,6 +16,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 // Serialises the read-modify-write cycles of all client programs on one log
 // file, so that two programs writing at once lose no line. Everyone may wait
 // on it: the updater runs under the service's account, the monitor as the
@@ -60,3 +62,5 @@ class CLogFile {
  private:
   ScopedHandle file_;
 };
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+namespace core {
+
 std::wstring FormatLogTimestamp(const LogTime* time) {
   if (!time) return std::wstring();
   wchar_t text[64];
@@ -72,3 +74,5 @@ std::string JoinLogLines(const std::vector<std::string>& lines) {
   }
   return bytes;
 }
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace core {
+
 constexpr std::size_t kMaxLogLines = 1000;
 // A longer line cannot come from a client program; the rest of it is dropped
 // so that a damaged or hostile file cannot make a writer hold it all in
@@ -63,3 +65,5 @@ class CLogLineSplitter {
 // The bytes of a log file holding the lines (code page 932), each ended by
 // CR LF.
 std::string JoinLogLines(const std::vector<std::string>& lines);
+
+}  // namespace core

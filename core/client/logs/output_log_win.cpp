@@ -13,6 +13,8 @@
 #include "core/client/paths/client_paths.h"
 #include "core/client/security/client_folders_win.h"
 
+namespace core {
+
 namespace {
 
 const wchar_t* g_programName = nullptr;
@@ -145,3 +147,5 @@ void LogCurrentException() {
     WriteLogLine(kErrorLogKind, kUnknownExceptionText);
   }
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 
 #include "core/client/logs/log_file_win.h"
 
+namespace core {
+
 enum LogKind {
   kErrorLogKind = 0,   // "VORNAError.log": program, error text
   kUpdateLogKind = 1,  // "VORNAUpdate.log": update ID, name of the applied update
@@ -76,3 +78,5 @@ void LogExceptionMessage(const std::exception& error);
 // program's work; call only inside a catch handler. Something thrown that is
 // not a std::exception is "Unexpected error.".
 void LogCurrentException();
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include "core/base/files/path_text.h"
 
+namespace core {
+
 std::wstring ClientDataFolderUnder(const std::wstring& commonAppDataFolder) {
   if (commonAppDataFolder.empty()) return std::wstring();
   return CombinePath(commonAppDataFolder, kClientDataRelativePath);
@@ -12,3 +14,5 @@ std::wstring UpdatesFolderUnder(const std::wstring& commonAppDataFolder) {
   if (clientData.empty()) return std::wstring();
   return CombinePath(clientData, kUpdatesFolderName);
 }
+
+}  // namespace core

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace core {
+
 // The client data folder, below the common application data folder.
 inline constexpr wchar_t kClientDataRelativePath[] = L"Nortavi\\PaveOnlineUpdateLI\\client";
 
@@ -42,3 +44,5 @@ std::wstring UpdatesFolderUnder(const std::wstring& commonAppDataFolder);
 // whether it exists or not; empty when that folder is unknown. Windows only
 // (client_paths_win.cpp).
 std::wstring GetClientDataFolder();
+
+}  // namespace core

@@ -2,4 +2,8 @@
 
 #include "core/base/files/folders_win.h"
 
+namespace core {
+
 std::wstring GetClientDataFolder() { return ClientDataFolderUnder(GetCommonAppDataFolder()); }
+
+}  // namespace core

@@ -1,5 +1,7 @@
 #include "core/client/pipes/pipe_messages.h"
 
+namespace core {
+
 namespace {
 
 void PutLittleEndian(std::uint8_t* place, std::uint64_t value, std::size_t bytes) {
@@ -44,3 +46,5 @@ bool DecodeUpdaterReport(const std::uint8_t* bytes, std::size_t size, UpdaterRep
   report.status = static_cast<std::uint32_t>(GetLittleEndian(bytes + kStatusOffset, 4));
   return true;
 }
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace core {
+
 // Commands of the updater pipe.
 inline constexpr std::uint32_t CMD_APPLY_UPDATES = 32868;  // 0x8064: apply the pending updates now
 inline constexpr std::uint32_t CMD_NO_UPDATE = 32869;      // 0x8065: do not apply this time
@@ -46,3 +48,5 @@ std::array<std::uint8_t, kUpdaterReportBytes> EncodeUpdaterReport(const UpdaterR
 // False for a message that is not exactly 24 bytes long; the reserved bytes
 // are not looked at.
 bool DecodeUpdaterReport(const std::uint8_t* bytes, std::size_t size, UpdaterReport& report);
+
+}  // namespace core

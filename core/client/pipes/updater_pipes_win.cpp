@@ -7,6 +7,8 @@
 #include "core/client/security/client_security_win.h"
 #include "core/client/updates/distribution_table.h"
 
+namespace core {
+
 namespace {
 
 // What the watchdog reads at a time, until its pipe has nothing more.
@@ -250,3 +252,5 @@ PipeTransfer SendUpdaterReport(std::uint32_t kind, std::uint64_t updateId, std::
   return TransferMessage(pipe.Get(), Direction::kWrite, message.data(),
                          static_cast<DWORD>(message.size()), limitMs, &written);
 }
+
+}  // namespace core

@@ -25,6 +25,8 @@
 
 #include "core/client/pipes/pipe_messages.h"
 
+namespace core {
+
 inline constexpr wchar_t kUpdaterPipeName[] = L"\\\\.\\pipe\\PaveOnlineUpdateLIClient_Updater";
 inline constexpr wchar_t kMonitorPipeName[] = L"\\\\.\\pipe\\PaveOnlineUpdateLIClient_Monitor";
 
@@ -104,3 +106,5 @@ PipeTransfer TakeUpdaterCommand(std::uint32_t& command, DWORD limitMs);
 // is dropped without a wait or a retry.
 PipeTransfer SendUpdaterReport(std::uint32_t kind, std::uint64_t updateId, std::uint32_t status,
                                DWORD limitMs);
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "core/base/strings/command_line_text.h"
 #include "core/client/logs/output_log_win.h"
 
+namespace core {
+
 int RunClientProgram(const ClientProgram& program, const std::function<int()>& work) {
   std::unique_ptr<CMutexLock> lock;
   if (program.instanceLockName != nullptr) {
@@ -34,3 +36,5 @@ std::vector<std::wstring> CommandLineArguments() {
   arguments.erase(arguments.begin());  // the program name
   return arguments;
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "core/base/win/mutex_lock_win.h"
 #include "core/client/paths/client_paths.h"
 
+namespace core {
+
 struct ClientProgram {
   // The program column of its log lines; null for a program without logs.
   const wchar_t* logName;
@@ -44,3 +46,5 @@ int RunClientProgram(const ClientProgram& program, const std::function<int()>& w
 // The arguments of the program's command line after the program name, split
 // as CommandLineToArgvW splits them (core/base/strings/command_line_text.h).
 std::vector<std::wstring> CommandLineArguments();
+
+}  // namespace core

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace core {
+
 // The balloon program (balloon/) as the monitor and the reboot reminder start
 // it: its file name, beside their own, and its command line
 // (balloon/command_line_info.h reads it).
@@ -14,3 +17,5 @@ inline constexpr wchar_t kNotTrustedNoticeOption[] = L"/fnt";
 inline constexpr wchar_t kCompletedBalloonArguments[] = L"/c";
 inline constexpr wchar_t kRestartBalloonArguments[] = L"/r";
 inline constexpr wchar_t kCloseBalloonArguments[] = L"/q";
+
+}  // namespace core

@@ -6,6 +6,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 // CryptoAPI contexts, keys and hashes. The three are the same integer type,
 // so each has its own traits.
 struct CryptProviderTraits {
@@ -32,3 +34,5 @@ struct CryptHashTraits {
 using ScopedCryptProvider = ScopedGenericHandle<CryptProviderTraits>;
 using ScopedCryptKey = ScopedGenericHandle<CryptKeyTraits>;
 using ScopedCryptHash = ScopedGenericHandle<CryptHashTraits>;
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/base/win/registry_win.h"
 #include "core/client/proxy/text_scramble.h"
 
+namespace core {
+
 namespace {
 
 // Bytes decrypted per call: a multiple of the cipher's block size.
@@ -177,3 +179,5 @@ void WipeSecret(std::wstring& text) {
   if (!text.empty()) ::SecureZeroMemory(&text[0], text.size() * sizeof(wchar_t));
   text.clear();
 }
+
+}  // namespace core

@@ -24,6 +24,8 @@
 
 #include "core/client/proxy/crypt_handles_win.h"
 
+namespace core {
+
 inline constexpr wchar_t kProxyCredentialsKey[] = L"SOFTWARE\\Nortavi\\PaveOnlineUpdate\\1.0";
 inline constexpr wchar_t kProxyCredentialsValue[] = L"Data10";
 
@@ -68,3 +70,5 @@ void ReadStoredProxyCredentials(std::wstring& userName, std::wstring& password);
 // Overwrites a buffer that held key material or plain text, then empties it.
 void WipeSecret(std::string& bytes);
 void WipeSecret(std::wstring& text);
+
+}  // namespace core

@@ -6,6 +6,8 @@
 
 #include "core/base/xml/xml_document.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kBase64Alphabet[] =
@@ -115,3 +117,5 @@ bool ParseProxyCredentialsText(std::string plainText, std::string& userName, std
   password = ScrambledElementContent(document, PasswordElement());
   return true;
 }
+
+}  // namespace core

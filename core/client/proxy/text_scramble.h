@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 // The standard Base64 encoding of the bytes (with "=" padding), its
 // characters in reverse order.
 std::string ScrambleText(std::string_view bytes);
@@ -35,3 +37,5 @@ std::string ComposeProxyCredentialsText(std::string_view userName, std::string_v
 // text is not a well-formed document; a missing element, or one without
 // content, gives an empty value.
 bool ParseProxyCredentialsText(std::string plainText, std::string& userName, std::string& password);
+
+}  // namespace core

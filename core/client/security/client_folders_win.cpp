@@ -13,6 +13,8 @@
 #include "core/client/paths/client_paths.h"
 #include "core/client/security/security_messages_win.h"
 
+namespace core {
+
 namespace {
 
 constexpr int kMoveAwayAttempts = 16;
@@ -275,3 +277,5 @@ bool PreparePrivateFolder(const std::wstring& path) {
   ReplaceUntrustedFolder(path);
   return CreateTrustedClientFolder(path, ClientSecurity::kPrivateFolder);
 }
+
+}  // namespace core

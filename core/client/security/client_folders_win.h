@@ -14,6 +14,8 @@
 #include "core/base/win/object_trust_win.h"
 #include "core/client/security/client_security_win.h"
 
+namespace core {
+
 // Creates the folder and every missing level above it. The folder gets the
 // list of security; the levels above it (the maker's folders, the data
 // folder, "updates") the shared list. Levels that exist are left as they
@@ -70,3 +72,5 @@ bool CheckProgramPlace(const std::wstring& program);
 // put inside is never used) and made anew. False when no such folder can be
 // had.
 bool PreparePrivateFolder(const std::wstring& path);
+
+}  // namespace core

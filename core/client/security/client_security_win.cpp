@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace core {
+
 namespace {
 
 std::wstring RightsText(DWORD rights) {
@@ -61,3 +63,5 @@ CClientSecurity::CClientSecurity(ClientSecurity kind, bool ownedByRunningAccount
   attributes_.lpSecurityDescriptor = descriptor;
   attributes_.bInheritHandle = FALSE;
 }
+
+}  // namespace core

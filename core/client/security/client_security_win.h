@@ -18,6 +18,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 // What users may do with a log file: read it, write and append its data.
 inline constexpr DWORD kLogFileUserRights = FILE_GENERIC_READ | FILE_WRITE_DATA | FILE_APPEND_DATA;
 
@@ -65,3 +67,5 @@ class CClientSecurity {
   ScopedLocalMemory descriptor_;
   SECURITY_ATTRIBUTES attributes_ = {};
 };
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include "core/client/logs/output_log_win.h"
 
+namespace core {
+
 void ReportTakenOver(const std::wstring& path, const ObjectTrust& trust) {
   WriteErrorLog(L"アクセス権を設定し直しました。%s (%s)", path.c_str(),
                 DescribeTrustProblem(trust).c_str());
@@ -37,3 +39,5 @@ void ReportSettingsFileNotTrusted(const std::wstring& path, const ObjectTrust& t
   WriteErrorLog(L"他のアカウントが変更できる設定ファイルは使用しません。%s (%s)", path.c_str(),
                 DescribeTrustProblem(trust).c_str());
 }
+
+}  // namespace core

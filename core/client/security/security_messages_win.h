@@ -7,6 +7,8 @@
 
 #include "core/base/win/object_trust_win.h"
 
+namespace core {
+
 // A folder or file whose owner and list were set anew in place.
 void ReportTakenOver(const std::wstring& path, const ObjectTrust& trust);
 
@@ -28,3 +30,5 @@ void ReportProgramFolderNotTrusted(const std::wstring& path, const ObjectTrust& 
 
 // A settings file that is not read because another account could change it.
 void ReportSettingsFileNotTrusted(const std::wstring& path, const ObjectTrust& trust);
+
+}  // namespace core

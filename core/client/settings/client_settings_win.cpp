@@ -10,6 +10,8 @@
 #include "core/client/security/security_messages_win.h"
 #include "core/client/settings/setting_argument.h"
 
+namespace core {
+
 namespace {
 
 constexpr std::size_t kPathChars = 260;
@@ -147,3 +149,5 @@ int ReadRebootBalloonSetting(const std::vector<std::wstring>& arguments) {
                                  kBalloonSettingsKey, kDefaultBalloon, fromPolicy,
                                  SettingsRefusal::kSilent);
 }
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 inline constexpr wchar_t kDownloadPolicyKey[] =
     L"Software\\Policies\\Nortavi\\PaveOnlineUpdateLI\\Client\\Download";
 inline constexpr wchar_t kUpdatePolicyKey[] =
@@ -67,3 +69,5 @@ int ReadBalloonSetting();
 // The reboot reminder's balloon setting (arguments after the program name):
 // argument, policy, file; no log line.
 int ReadRebootBalloonSetting(const std::vector<std::wstring>& arguments);
+
+}  // namespace core

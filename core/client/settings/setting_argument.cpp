@@ -2,6 +2,8 @@
 
 #include <climits>
 
+namespace core {
+
 namespace {
 
 std::wstring Trim(const std::wstring& text, const wchar_t* trimChars) {
@@ -99,3 +101,5 @@ int ParseLeadingInt(const std::wstring& text) {
   }
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
+
+}  // namespace core

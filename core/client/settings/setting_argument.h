@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 // What is trimmed from both ends of a name and a value.
 inline constexpr wchar_t kArgumentWhiteSpace[] = L" \t\r\n\v\f";
 // The reboot reminder also drops quotation marks around them.
@@ -35,3 +37,5 @@ bool FindBalloonArgument(const std::vector<std::wstring>& arguments, int& balloo
 // digits that follow; 0 when there are none. Out-of-range numbers are
 // clamped to the int range.
 int ParseLeadingInt(const std::wstring& text);
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "core/base/win/work_area_win.h"
 #include "core/client/trust/file_not_trusted_dialog_ids.h"
 
+namespace core {
+
 #ifndef CLIENT_SUPPORT_PAGE_URL
 #error "CLIENT_SUPPORT_PAGE_URL is set by the build (CMake cache variable of the same name)"
 #endif
@@ -99,3 +101,5 @@ void CFileNotTrustedDlg::OnSupportPage() {
   CScopedComApartment com;
   ::ShellExecuteW(nullptr, nullptr, GetSupportPageUrl(), nullptr, nullptr, SW_SHOWNORMAL);
 }
+
+}  // namespace core

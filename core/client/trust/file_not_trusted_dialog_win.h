@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace core {
+
 class CFileNotTrustedDlg {
  public:
   // templateId: the dialog template in the calling program's resources.
@@ -44,3 +46,5 @@ class CFileNotTrustedDlg {
   int templateId_;
   std::wstring message_;
 };
+
+}  // namespace core

@@ -15,6 +15,8 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "core/base/win/system_library_win.h"
 
+namespace core {
+
 namespace {
 
 // "不明": the source of a file whose server cannot be told.
@@ -242,3 +244,5 @@ std::wstring DescribeSource(const wchar_t* url) {
   if (!addresses.empty()) text = addresses;
   return text;
 }
+
+}  // namespace core

@@ -21,6 +21,8 @@
 
 #include <string>
 
+namespace core {
+
 // The organisation that signs every file the update server hands out.
 inline constexpr wchar_t kPublisherOrganisation[] = L"NORTAVI CORPORATION";
 
@@ -41,3 +43,5 @@ bool VerifyPublisher(const wchar_t* path, const wchar_t* expectedOrganisation);
 // The IPv4 addresses of the URL's host in dotted decimal, joined by ";", or
 // "不明" when the URL has no host or the host cannot be resolved. Never fails.
 std::wstring DescribeSource(const wchar_t* url);
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/client/security/client_folders_win.h"
 #include "core/client/trust/signature_check_win.h"
 
+namespace core {
+
 int RunModuleStartProgram(const std::wstring& moduleName, const std::wstring& moduleFolder,
                           const StartProgramRun& run) {
   const std::wstring startProgram = CombinePath(moduleFolder, kStartProgramFileName);
@@ -36,3 +38,5 @@ int RunModuleStartProgram(const std::wstring& moduleName, const std::wstring& mo
   if (run.reportExit) run.reportExit(result);
   return result;
 }
+
+}  // namespace core

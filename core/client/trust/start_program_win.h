@@ -8,6 +8,8 @@
 
 #include "core/base/process/program_runner_win.h"
 
+namespace core {
+
 // The result for a start program that fails its checks.
 inline constexpr int kStartProgramNotTrusted = 11;
 
@@ -54,3 +56,5 @@ struct StartProgramRun {
 // program that runs is the one that was checked.
 int RunModuleStartProgram(const std::wstring& moduleName, const std::wstring& moduleFolder,
                           const StartProgramRun& run);
+
+}  // namespace core

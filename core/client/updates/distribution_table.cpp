@@ -5,6 +5,8 @@
 #include "core/base/strings/version_text.h"
 #include "core/client/updates/update_id_text.h"
 
+namespace core {
+
 namespace {
 
 struct ModuleType {
@@ -110,3 +112,5 @@ void ReadDistributionTable(CXmlDocument& document, CUpdateInfoRecArray& records,
     }
   }
 }
+
+}  // namespace core

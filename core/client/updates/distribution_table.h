@@ -12,6 +12,8 @@
 #include "core/client/paths/client_paths.h"
 #include "core/client/updates/target_info.h"
 
+namespace core {
+
 enum UpdateKind {
   kNormalUpdate = 0,
   kCommonUpdate = 1,
@@ -81,3 +83,5 @@ enum class PendingCheck {
 
 bool IsRecordPending(const CUpdateInfoRec& record, PendingCheck check);
 #endif
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include "core/client/updates/distribution_table.h"
 #include "core/client/updates/update_info_keys_win.h"
 
+namespace core {
+
 void LoadDistributionTable(CUpdateInfoRecArray& records, const std::wstring& path) {
   CXmlDocument document;
   if (!document.LoadFromFile(path)) return;
@@ -17,3 +19,5 @@ bool IsRecordPending(const CUpdateInfoRec& record, PendingCheck check) {
              ? IsUpdatePending(record.updateInfoKey.c_str(), record.id)
              : IsUpdatePendingInRegistry(record.updateInfoKey.c_str(), record.id);
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include "core/base/strings/version_text.h"
 
+namespace core {
+
 void ReadTarget(CXmlDocument& document, const CXmlNode* element, CTargetInfoRecArray& targets) {
   if (element == nullptr) return;
   if (!AttributeEquals(element, document.GetAtom("type"), kFileTargetType)) return;
@@ -25,3 +27,5 @@ void ReadTarget(CXmlDocument& document, const CXmlNode* element, CTargetInfoRecA
   }
   targets.push_back(std::move(target));
 }
+
+}  // namespace core

@@ -9,6 +9,8 @@
 
 #include "core/base/xml/xml_document.h"
 
+namespace core {
+
 // Under HKEY_LOCAL_MACHINE (32-bit view): one string value per installation
 // folder, named by the folder's symbolic name, holding its path.
 inline constexpr wchar_t kSetupFolderKeyPath[] = L"SOFTWARE\\Nortavi\\Common\\SETUP\\Folder";
@@ -52,3 +54,5 @@ bool TargetNeedsUpdate(const CTargetInfoRec& target);
 // True at the first target, in order, that needs the update; false for none.
 bool AnyTargetNeedsUpdate(const CTargetInfoRecArray& targets);
 #endif
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/base/win/registry_win.h"
 #include "core/base/win/scoped_handle_win.h"
 
+namespace core {
+
 bool GetFileVersionNumber(const std::wstring& path, std::uint64_t& value) {
   DWORD ignored = 0;
   const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
@@ -71,3 +73,5 @@ bool AnyTargetNeedsUpdate(const CTargetInfoRecArray& targets) {
   }
   return false;
 }
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+namespace core {
+
 namespace {
 
 constexpr int kMaxSignificantDigits = 16;
@@ -36,3 +38,5 @@ std::wstring UpdateIdText(std::uint64_t id) {
 }
 
 std::wstring ModuleFolderName(std::uint64_t id) { return UpdateIdText(id); }
+
+}  // namespace core

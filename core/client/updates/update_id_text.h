@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 // Reads the hexadecimal digits at the start of the text (either letter
 // case). Returns how many characters were read; 0, and id unchanged, when
 // the text starts with no digit or holds more than 16 significant digits
@@ -19,3 +21,5 @@ std::wstring UpdateIdText(std::uint64_t id);
 // The name of a module's folder in an updates or distribution folder: the ID
 // as 16 lower-case hexadecimal digits.
 std::wstring ModuleFolderName(std::uint64_t id);
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 inline constexpr wchar_t kUpdateInfoKeyRoot[] = L"SOFTWARE\\Nortavi\\PaveOnlineUpdate\\UpdateInfoKey";
 inline constexpr wchar_t kCaptionNameValue[] = L"CaptionName";
 inline constexpr wchar_t kUpdateIdSubkey[] = L"ID";
@@ -31,3 +33,5 @@ struct CUpdateInfoKey {
 
 // Products in the registry's enumeration order.
 using CUpdateInfoKeyArray = std::vector<CUpdateInfoKey>;
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "core/client/logs/output_log_win.h"
 #include "core/client/updates/update_id_text.h"
 
+namespace core {
+
 namespace {
 
 // Room of the path and ID texts of the registry-direct check.
@@ -170,3 +172,5 @@ bool IsUpdatePendingInRegistry(const wchar_t* keyName, std::uint64_t id) {
   if (result != ERROR_NO_MORE_ITEMS) WriteStepLogFormat(kModulesStep, L"Error Result = %d", result);
   return true;
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 
 #include "core/client/updates/update_info_keys.h"
 
+namespace core {
+
 // True for the client's own key "vornaclient" in any letter case.
 bool IsClientKeyName(const std::wstring& keyName);
 
@@ -63,3 +65,5 @@ bool IsUpdateApplied(const wchar_t* keyName, std::uint64_t id);
 // when there is no "ID" subkey. Every name looked at goes to the step log
 // (step 8); an enumeration error adds "Error Result = <code>".
 bool IsUpdatePendingInRegistry(const wchar_t* keyName, std::uint64_t id);
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "balloon/balloon_appearance.h"
 #include "balloon/balloon_ids.h"
 
+using namespace balloon;
+
 namespace {
 
 std::wstring Name(std::size_t length) {

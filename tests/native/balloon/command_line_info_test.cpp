@@ -7,6 +7,9 @@
 
 #include "core/base/strings/command_line_text.h"
 
+using namespace core;
+using namespace balloon;
+
 namespace {
 
 using Action = BalloonRequest::Action;

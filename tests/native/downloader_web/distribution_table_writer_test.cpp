@@ -9,6 +9,9 @@
 #include "core/base/strings/version_text.h"
 #include "core/client/updates/distribution_table.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 UpdateKeyInfo Key(const wchar_t* name) { return UpdateKeyInfo{sizeof(UpdateKeyInfo), name, L"", 0, nullptr}; }

@@ -10,6 +10,9 @@
 
 #include "core/base/strings/version_text.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 // 2009.06.01 12:00, later than every dated module below.

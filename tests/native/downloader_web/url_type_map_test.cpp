@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+using namespace downloader_web;
+
 namespace {
 
 // The host names of a build with the default deployment settings.

@@ -10,6 +10,9 @@
 #include "core/base/strings/command_line_text.h"
 #include "monitor/monitor_ids.h"
 
+using namespace core;
+using namespace monitor;
+
 namespace {
 
 // Every call as one line.

@@ -7,6 +7,8 @@
 
 #include "balloon/balloon_frame_win.h"
 
+using namespace balloon;
+
 namespace {
 
 TEST(BalloonApp, WithoutItsWindowTheProgramEndsWithAnErrorAndLeavesNoFrame) {

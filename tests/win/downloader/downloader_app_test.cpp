@@ -12,6 +12,9 @@
 #include "core/base/win/mutex_lock_win.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+using namespace downloader;
+
 namespace {
 
 class DownloaderAppTest : public ::testing::Test {

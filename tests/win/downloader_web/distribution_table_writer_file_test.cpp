@@ -8,6 +8,9 @@
 #include "downloader_web/distribution_table_writer.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 class DistributionInfoFileTest : public ::testing::Test {

@@ -4,6 +4,9 @@
 
 #include "downloader_web/record_blocks_win.h"
 
+using namespace core;
+using namespace downloader_web;
+
 DownloadStatus CFakeDownloadOperations::ReadProxyCredentials(ProxyCredentials** credentials) {
   *credentials = NewProxyCredentials(L"user", L"secret");
   return DL_OK;

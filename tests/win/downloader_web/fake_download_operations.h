@@ -12,6 +12,9 @@
 #include "core/client/updates/update_info_keys_win.h"
 #include "downloader_web/run_sequence_win.h"
 
+using namespace core;
+using namespace downloader_web;
+
 class CFakeDownloadOperations : public CDownloadOperations {
  public:
   // The key list's answer: a failure status, or the keys.

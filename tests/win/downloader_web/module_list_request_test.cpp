@@ -18,6 +18,9 @@
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 constexpr wchar_t kFolderName[] = L"ModuleListTestFolder";

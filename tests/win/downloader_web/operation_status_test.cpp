@@ -14,6 +14,9 @@
 #include "downloader_web/operation_status_win.h"
 #include "downloader_web/trust_error.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 DownloadStatus StatusOf(const std::function<void()>& thrower) {

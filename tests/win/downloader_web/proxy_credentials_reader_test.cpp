@@ -13,6 +13,10 @@
 #include "tests/win/registry_fixture.h"
 #include "tools/proxy_credentials/proxy_credentials_writer_win.h"
 
+using namespace core;
+using namespace downloader_web;
+using namespace proxy_credentials;
+
 namespace {
 
 struct LocalFreeDeleter {

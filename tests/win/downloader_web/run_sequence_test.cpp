@@ -14,6 +14,9 @@
 #include "tests/win/downloader_web/fake_download_operations.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 class CRecordingFrame : public CRunFrame {

@@ -12,6 +12,9 @@
 #include "downloader_web/download_session_win.h"
 #include "tests/win/registry_fixture.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 constexpr wchar_t kCommonCaption[] = L"ノルタヴィ製品共通";

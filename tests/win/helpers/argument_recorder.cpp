@@ -12,6 +12,8 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "tests/win/helpers/print_line.h"
 
+using namespace core;
+
 namespace {
 
 std::string JsonString(const std::wstring& text) {

@@ -15,6 +15,9 @@
 #include "balloon/balloon_app_win.h"
 #include "core/client/program/program_shell_win.h"
 
+using namespace core;
+using namespace balloon;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::vector<std::wstring> arguments = CommandLineArguments();
   if (arguments.empty()) return 64;

@@ -55,6 +55,8 @@
 #include "tests/win/helpers/everyone_may_write.h"
 #include "tests/win/helpers/print_line.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kUsageError = 64;

@@ -32,6 +32,9 @@
 #include "downloader_web/signed_document_win.h"
 #include "tests/win/helpers/print_line.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 constexpr int kUsageError = 64;

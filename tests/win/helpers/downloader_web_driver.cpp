@@ -20,6 +20,9 @@
 #include "downloader_web/downloader_web_frame_win.h"
 #include "tests/win/downloader_web/fake_download_operations.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 constexpr int kUsageError = 64;

@@ -11,6 +11,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+using namespace core;
+
 namespace {
 
 struct CertStoreTraits {

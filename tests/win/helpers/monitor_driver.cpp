@@ -19,6 +19,9 @@
 #include "core/client/program/program_shell_win.h"
 #include "monitor/monitor_app_win.h"
 
+using namespace core;
+using namespace monitor;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::vector<std::wstring> arguments = CommandLineArguments();
   if (arguments.size() != 3 && arguments.size() != 4) return 64;

@@ -10,6 +10,8 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "core/client/pipes/updater_pipes_win.h"
 
+using namespace core;
+
 // A connection to the monitor pipe once the monitor takes a client, trying
 // every pollMs while the pipe is not there yet or its one instance is busy;
 // no handle when it could not be opened within timeoutMs.

@@ -37,6 +37,8 @@
 #include "tests/win/helpers/print_line.h"
 #include "tests/win/helpers/silent_pipe_server.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kUsageError = 64;

@@ -20,6 +20,8 @@
 #include "core/client/trust/file_not_trusted_dialog_win.h"
 #include "tests/win/helpers/notice_probe_ids.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kUsageError = 64;

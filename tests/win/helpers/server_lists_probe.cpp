@@ -21,6 +21,9 @@
 #include "downloader_web/update_info_key_request_win.h"
 #include "tests/win/helpers/print_line.h"
 
+using namespace core;
+using namespace downloader_web;
+
 namespace {
 
 std::wstring Hex(std::uint64_t value) {

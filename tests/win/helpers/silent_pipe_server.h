@@ -8,6 +8,8 @@
 
 #include "core/base/win/scoped_handle_win.h"
 
+using namespace core;
+
 // direction: PIPE_ACCESS_OUTBOUND for the updater pipe, PIPE_ACCESS_INBOUND
 // for the monitor pipe, as the monitor serves them. maxInstances: the same
 // for every instance of the name.

@@ -12,6 +12,8 @@
 #include "updater/pipe_operations_win.h"
 #include "updater/updater_app_win.h"
 
+using namespace updater;
+
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4 && argc != 5) return 64;
   const auto number = [argv](int i) {

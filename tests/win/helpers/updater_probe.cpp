@@ -27,6 +27,8 @@
 #include "tests/win/helpers/monitor_pipe_client.h"
 #include "tests/win/helpers/print_line.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kUsageError = 64;

@@ -89,6 +89,8 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "tests/win/helpers/print_line.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kUsageError = 64;

@@ -14,6 +14,9 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+using namespace service;
+
 namespace {
 
 std::vector<SERVICE_STATUS> g_reported;

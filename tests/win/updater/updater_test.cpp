@@ -25,6 +25,9 @@
 #include "updater/poll_monitor_win.h"
 #include "updater/update_application_win.h"
 
+using namespace core;
+using namespace updater;
+
 namespace {
 
 // The step and error logs' texts, oldest first.

@@ -4,6 +4,8 @@
 
 #include "tests/native/core/base/strings/command_line_cases.h"
 
+using namespace core;
+
 namespace {
 
 TEST(CommandLineText, SplitsAsTheSystemDoes) {

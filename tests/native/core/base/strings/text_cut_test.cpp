@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace core;
+
 namespace {
 
 // U+1F501 (a clockwise arrow), written as its two UTF-16 halves.

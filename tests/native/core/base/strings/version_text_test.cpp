@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace core;
+
 namespace {
 
 constexpr double kMinute = 1.0 / 1440;

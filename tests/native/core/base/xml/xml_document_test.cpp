@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace core;
+
 namespace {
 
 // Child names and texts of a node, e.g. {"a", "#text:hello"}.

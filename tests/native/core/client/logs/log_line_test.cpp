@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace core;
+
 namespace {
 
 const LogTime kMorning = {2026, 3, 7, 9, 5, 2};

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace core;
+
 namespace {
 
 struct ScrambleCase {

@@ -6,6 +6,8 @@
 
 #include "core/base/strings/version_text.h"
 
+using namespace core;
+
 namespace {
 
 constexpr double kNow = 46000.5;

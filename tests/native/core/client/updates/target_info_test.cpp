@@ -6,6 +6,8 @@
 
 #include "core/base/xml/xml_document.h"
 
+using namespace core;
+
 namespace {
 
 constexpr double kMinute = 1.0 / 1440;

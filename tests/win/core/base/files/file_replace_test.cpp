@@ -10,6 +10,8 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 class FileReplaceTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "core/base/files/path_text.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 class FoldersTest : public ::testing::Test {

@@ -17,6 +17,8 @@
 #include "tests/win/helpers/print_line.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 class ProgramRunnerTest : public ::testing::Test {

@@ -10,6 +10,8 @@
 #include "core/base/win/scoped_handle_win.h"
 #include "tests/native/core/base/strings/command_line_cases.h"
 
+using namespace core;
+
 namespace {
 
 std::vector<std::wstring> SystemSplit(const wchar_t* line) {

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace core;
+
 namespace {
 
 constexpr UINT kTestMessage = WM_APP + 7;

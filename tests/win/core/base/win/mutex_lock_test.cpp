@@ -6,6 +6,8 @@
 
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 TEST(MutexLock, LocksOnceAndDoesNotNest) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace core;
+
 namespace {
 
 constexpr DWORD kNever = 0;

@@ -7,6 +7,8 @@
 #include "core/base/xml/xml_document.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 class XmlFileTest : public ::testing::Test {

@@ -10,6 +10,8 @@
 #include "core/client/paths/client_paths.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 const std::string kTimestamp = R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})";

@@ -23,6 +23,8 @@
 #include "tests/win/helpers/silent_pipe_server.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 // The deadlines of a monitor that gives the updater a short time.

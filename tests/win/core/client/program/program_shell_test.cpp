@@ -18,6 +18,8 @@
 #include "core/client/paths/client_paths.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 class ProgramShellTest : public ::testing::Test {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace core;
+
 namespace {
 
 constexpr DWORD kFullControl = FILE_ALL_ACCESS;

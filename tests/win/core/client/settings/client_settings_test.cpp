@@ -17,6 +17,8 @@
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 // The two error-log texts in code page 932.

@@ -12,6 +12,9 @@
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+using namespace downloader_web;
+
 // The fixtures come from tests/harness/pki.py, which signs them at test time
 // into the "trust" folder next to this program and puts the test root into
 // the LocalMachine ROOT store. A missing fixture fails the test.

@@ -10,6 +10,8 @@
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 class DistributionTableFileTest : public ::testing::Test {

@@ -11,6 +11,8 @@
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 constexpr wchar_t kFolderName[] = L"TargetTestFolder";

@@ -15,6 +15,8 @@
 #include "tests/win/registry_fixture.h"
 #include "tests/win/win_test_support.h"
 
+using namespace core;
+
 namespace {
 
 // Writes the update-info tree in the 32-bit view, as a product's setup does.
