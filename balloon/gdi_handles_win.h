@@ -9,20 +9,9 @@ namespace balloon {
 
 // Fonts and bitmaps.
 template <class GdiObject>
-struct GdiObjectTraits {
-  using Handle = GdiObject;
-  static Handle NullHandle() { return nullptr; }
-  static bool IsValid(Handle handle) { return handle != nullptr; }
-  static void Close(Handle handle) { ::DeleteObject(handle); }
-};
-
+using GdiObjectTraits = core::ValueHandleTraits<GdiObject, &::DeleteObject>;
 // Device contexts of CreateCompatibleDC.
-struct MemoryDcTraits {
-  using Handle = HDC;
-  static Handle NullHandle() { return nullptr; }
-  static bool IsValid(Handle handle) { return handle != nullptr; }
-  static void Close(Handle handle) { ::DeleteDC(handle); }
-};
+using MemoryDcTraits = core::ValueHandleTraits<HDC, &::DeleteDC>;
 
 using ScopedFont = core::ScopedGenericHandle<GdiObjectTraits<HFONT>>;
 using ScopedBitmap = core::ScopedGenericHandle<GdiObjectTraits<HBITMAP>>;

@@ -17,12 +17,7 @@
 namespace downloader_web {
 
 // Handles of the Windows Internet API: sessions, connections, requests.
-struct InternetHandleTraits {
-  using Handle = HINTERNET;
-  static Handle NullHandle() { return nullptr; }
-  static bool IsValid(Handle handle) { return handle != nullptr; }
-  static void Close(Handle handle) { ::InternetCloseHandle(handle); }
-};
+using InternetHandleTraits = core::ValueHandleTraits<HINTERNET, &::InternetCloseHandle>;
 
 using ScopedInternetHandle = core::ScopedGenericHandle<InternetHandleTraits>;
 

@@ -9,12 +9,7 @@ namespace core {
 
 // Icons that were created or loaded with LR_DEFAULTSIZE or a size (not the
 // shared icons of LoadIconW, which must not be destroyed).
-struct IconHandleTraits {
-  using Handle = HICON;
-  static Handle NullHandle() { return nullptr; }
-  static bool IsValid(Handle handle) { return handle != nullptr; }
-  static void Close(Handle handle) { ::DestroyIcon(handle); }
-};
+using IconHandleTraits = ValueHandleTraits<HICON, &::DestroyIcon>;
 
 using ScopedIcon = ScopedGenericHandle<IconHandleTraits>;
 

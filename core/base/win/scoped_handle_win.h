@@ -74,29 +74,22 @@ struct FindHandleTraits {
   static void Close(Handle handle) { ::FindClose(handle); }
 };
 
+// A kind of handle whose "no handle" is the value-initialised one (null, or 0
+// for the integer handles) and that one call closes.
+template <class HandleType, auto CloseFunction>
+struct ValueHandleTraits {
+  using Handle = HandleType;
+  static Handle NullHandle() { return Handle(); }
+  static bool IsValid(Handle handle) { return handle != Handle(); }
+  static void Close(Handle handle) { CloseFunction(handle); }
+};
+
 // Memory from LocalAlloc (and the Win32 calls that allocate with it).
-struct LocalMemoryTraits {
-  using Handle = HLOCAL;
-  static Handle NullHandle() { return nullptr; }
-  static bool IsValid(Handle handle) { return handle != nullptr; }
-  static void Close(Handle handle) { ::LocalFree(handle); }
-};
-
+using LocalMemoryTraits = ValueHandleTraits<HLOCAL, &::LocalFree>;
 // Open registry keys.
-struct RegKeyTraits {
-  using Handle = HKEY;
-  static Handle NullHandle() { return nullptr; }
-  static bool IsValid(Handle handle) { return handle != nullptr; }
-  static void Close(Handle handle) { ::RegCloseKey(handle); }
-};
-
+using RegKeyTraits = ValueHandleTraits<HKEY, &::RegCloseKey>;
 // Libraries loaded with LoadLibraryW or LoadLibraryExW.
-struct ModuleHandleTraits {
-  using Handle = HMODULE;
-  static Handle NullHandle() { return nullptr; }
-  static bool IsValid(Handle handle) { return handle != nullptr; }
-  static void Close(Handle handle) { ::FreeLibrary(handle); }
-};
+using ModuleHandleTraits = ValueHandleTraits<HMODULE, &::FreeLibrary>;
 
 using ScopedHandle = ScopedGenericHandle<KernelHandleTraits>;
 using ScopedFindHandle = ScopedGenericHandle<FindHandleTraits>;

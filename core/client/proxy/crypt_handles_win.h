@@ -8,28 +8,12 @@
 
 namespace core {
 
-// CryptoAPI contexts, keys and hashes. The three are the same integer type,
-// so each has its own traits.
-struct CryptProviderTraits {
-  using Handle = HCRYPTPROV;
-  static Handle NullHandle() { return 0; }
-  static bool IsValid(Handle handle) { return handle != 0; }
-  static void Close(Handle handle) { ::CryptReleaseContext(handle, 0); }
-};
-
-struct CryptKeyTraits {
-  using Handle = HCRYPTKEY;
-  static Handle NullHandle() { return 0; }
-  static bool IsValid(Handle handle) { return handle != 0; }
-  static void Close(Handle handle) { ::CryptDestroyKey(handle); }
-};
-
-struct CryptHashTraits {
-  using Handle = HCRYPTHASH;
-  static Handle NullHandle() { return 0; }
-  static bool IsValid(Handle handle) { return handle != 0; }
-  static void Close(Handle handle) { ::CryptDestroyHash(handle); }
-};
+// CryptoAPI contexts, keys and hashes. The three are the same integer type;
+// their close calls tell their traits apart.
+inline void ReleaseCryptContext(HCRYPTPROV provider) { ::CryptReleaseContext(provider, 0); }
+using CryptProviderTraits = ValueHandleTraits<HCRYPTPROV, &ReleaseCryptContext>;
+using CryptKeyTraits = ValueHandleTraits<HCRYPTKEY, &::CryptDestroyKey>;
+using CryptHashTraits = ValueHandleTraits<HCRYPTHASH, &::CryptDestroyHash>;
 
 using ScopedCryptProvider = ScopedGenericHandle<CryptProviderTraits>;
 using ScopedCryptKey = ScopedGenericHandle<CryptKeyTraits>;
