@@ -18,6 +18,7 @@ from notices import close_notice, wait_for_notice
 from shared_machine import let_everyone_write
 from small_disk import small_client_disk
 from update_service import KEY_ROOT, product_registry
+from wine import StartedProgram
 
 PROGRAM = "VORNADownloader.exe"
 TABLE = "DistributionInfo.tbl"
@@ -125,6 +126,12 @@ class Machine:
         for path in self.made:
             shutil.rmtree(path, ignore_errors=True)
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.clean_up()
+
 
 def steps_to_modules(base_folder, module_count):
     """The step log of a run up to its modules."""
@@ -166,8 +173,7 @@ def test_the_base_folder_comes_from_the_argument_then_the_policy_then_the_settin
     for arguments, policy, settings, used, errors in cases:
         case = (arguments, policy, settings)
         wine.reset()
-        machine = Machine(wine)
-        try:
+        with Machine(wine) as machine:
             # Each folder's table names a module of its own, of a product this
             # machine does not have.
             tables = {}
@@ -193,8 +199,6 @@ def test_the_base_folder_comes_from_the_argument_then_the_policy_then_the_settin
                 steps_to_modules(folder, 1), step_line) + [
                     pending_line(module_id, False, "otherproduct"), "Step 9"], case
             assert machine.updates_table() == table, case
-        finally:
-            machine.clean_up()
 
 
 def test_a_base_folder_that_is_not_there_is_logged_with_the_systems_reason(wine):
@@ -227,65 +231,63 @@ def test_a_base_folder_that_is_not_there_is_logged_with_the_systems_reason(wine)
 
 def test_only_the_modules_this_machine_still_needs_are_copied(wine):
     targets = install_target_v1234(wine, "FolderTest", "C:\\fdl_targets", "shared.exe")
-    machine = Machine(wine, {
+    with Machine(wine, {
         "productA": ("製品A", ["00000000000000a1"]),
         "productB": ("製品B", []),
-    })
-    # A product whose key has no "ID" subkey at all.
-    wine.load_registry({f"{KEY_ROOT}\\productN": {"CaptionName": "製品N"}})
+    }) as machine:
+        # A product whose key has no "ID" subkey at all.
+        wine.load_registry({f"{KEY_ROOT}\\productN": {"CaptionName": "製品N"}})
 
-    programs = module_program_files(wine.bin_dir)
-    modules = {module_id: dict(programs, **{"readme.txt": f"module {module_id:x}\r\n".encode("ascii")})
-               for module_id in (0xa1, 0xa2, 0xb1, 0x1c01, 0x1c02, 0xe1)}
-    table = machine.distribution(entries=[
-        table_entry("productA", 0xa1, "製品A 適用済み"),
-        table_entry("productA", 0xa2, "製品A 修正2"),
-        table_entry("productB", 0xb1, "製品B 修正1"),
-        table_entry("pavecommon", 0x1c01, "共通 1.2.3.5", "common",
-                    [("FolderTest", "shared.exe", "1.2.3.5")]),
-        table_entry("pavecommon", 0x1c02, "共通 1.2.3.4", "common",
-                    [("FolderTest", "shared.exe", "1.2.3.4")]),
-        table_entry("productN", 0xe1, "製品N 修正1"),
-    ], modules=modules)
-    try:
-        assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
+        programs = module_program_files(wine.bin_dir)
+        modules = {module_id: dict(programs, **{"readme.txt": f"module {module_id:x}\r\n".encode("ascii")})
+                   for module_id in (0xa1, 0xa2, 0xb1, 0x1c01, 0x1c02, 0xe1)}
+        table = machine.distribution(entries=[
+            table_entry("productA", 0xa1, "製品A 適用済み"),
+            table_entry("productA", 0xa2, "製品A 修正2"),
+            table_entry("productB", 0xb1, "製品B 修正1"),
+            table_entry("pavecommon", 0x1c01, "共通 1.2.3.5", "common",
+                        [("FolderTest", "shared.exe", "1.2.3.5")]),
+            table_entry("pavecommon", 0x1c02, "共通 1.2.3.4", "common",
+                        [("FolderTest", "shared.exe", "1.2.3.4")]),
+            table_entry("productN", 0xe1, "製品N 修正1"),
+        ], modules=modules)
+        try:
+            assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
 
-        brought = (0xa2, 0xb1, 0x1c01)
-        assert machine.updates_table() == table
-        assert sorted(os.listdir(machine.updates)) == sorted(
-            [TABLE] + [folder_name(module_id) for module_id in brought])
-        for module_id in brought:
-            assert files_below(machine.module_folder(module_id)) == modules[module_id], module_id
-        # The product key's ID names are looked at one by one (step 8 too).
-        assert machine.step_log() == with_base_folder_line(
-            steps_to_modules(DISTRIBUTION, 6), f"BASEFOLDER(ARG) = {DISTRIBUTION}") + [
-            "Step 8 : 00000000000000a1", pending_line(0xa1, False, "productA"),
-            "Step 8 : 00000000000000a1", pending_line(0xa2, True, "productA"), copy_line(0xa2),
-            pending_line(0xb1, True, "productB"), copy_line(0xb1),
-            pending_line(0x1c01, True, "pavecommon"), copy_line(0x1c01),
-            pending_line(0x1c02, False, "pavecommon"),
-            pending_line(0xe1, False, "productN"),
-            "Step 9"]
-        assert machine.error_log() == []
-    finally:
-        machine.clean_up()
-        shutil.rmtree(targets, ignore_errors=True)
+            brought = (0xa2, 0xb1, 0x1c01)
+            assert machine.updates_table() == table
+            assert sorted(os.listdir(machine.updates)) == sorted(
+                [TABLE] + [folder_name(module_id) for module_id in brought])
+            for module_id in brought:
+                assert files_below(machine.module_folder(module_id)) == modules[module_id], module_id
+            # The product key's ID names are looked at one by one (step 8 too).
+            assert machine.step_log() == with_base_folder_line(
+                steps_to_modules(DISTRIBUTION, 6), f"BASEFOLDER(ARG) = {DISTRIBUTION}") + [
+                "Step 8 : 00000000000000a1", pending_line(0xa1, False, "productA"),
+                "Step 8 : 00000000000000a1", pending_line(0xa2, True, "productA"), copy_line(0xa2),
+                pending_line(0xb1, True, "productB"), copy_line(0xb1),
+                pending_line(0x1c01, True, "pavecommon"), copy_line(0x1c01),
+                pending_line(0x1c02, False, "pavecommon"),
+                pending_line(0xe1, False, "productN"),
+                "Step 9"]
+            assert machine.error_log() == []
+        finally:
+            shutil.rmtree(targets, ignore_errors=True)
 
 
 def test_only_the_files_of_a_module_folder_are_copied_and_a_failed_file_does_not_stop_the_others(wine):
-    machine = Machine(wine)
-    files = module_program_files(wine.bin_dir)
-    files.update({"readme.txt": b"read me\r\n", "説明.txt": "説明書\r\n".encode("cp932")})
-    machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
-                         modules={0xd1: files})
-    source = os.path.join(machine.linux_path(DISTRIBUTION), folder_name(0xd1))
-    os.makedirs(os.path.join(source, "docs"))
-    with open(os.path.join(source, "docs", "manual.txt"), "wb") as out:
-        out.write(b"not copied\r\n")
-    # A folder in the way of readme.txt: that file cannot be copied (the
-    # system's code 80: a file or folder of that name exists).
-    os.makedirs(os.path.join(machine.module_folder(0xd1), "readme.txt"))
-    try:
+    with Machine(wine) as machine:
+        files = module_program_files(wine.bin_dir)
+        files.update({"readme.txt": b"read me\r\n", "説明.txt": "説明書\r\n".encode("cp932")})
+        machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
+                             modules={0xd1: files})
+        source = os.path.join(machine.linux_path(DISTRIBUTION), folder_name(0xd1))
+        os.makedirs(os.path.join(source, "docs"))
+        with open(os.path.join(source, "docs", "manual.txt"), "wb") as out:
+            out.write(b"not copied\r\n")
+        # A folder in the way of readme.txt: that file cannot be copied (the
+        # system's code 80: a file or folder of that name exists).
+        os.makedirs(os.path.join(machine.module_folder(0xd1), "readme.txt"))
         assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
 
         expected = dict(files)
@@ -293,16 +295,13 @@ def test_only_the_files_of_a_module_folder_are_copied_and_a_failed_file_does_not
         assert files_below(machine.module_folder(0xd1)) == expected
         logged = machine.error_log()
         assert logged == ["修正プログラム(readme.txt)がダウンロードできませんでした。(80)"], logged
-    finally:
-        machine.clean_up()
 
 
 def test_a_copy_that_the_full_disk_cuts_short_leaves_no_file_under_its_name(wine):
-    machine = Machine(wine)
-    files = {"setup.bin": os.urandom(256 * 1024), "readme.txt": b"read me\r\n"}
-    machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
-                         modules={0xd1: files})
-    try:
+    with Machine(wine) as machine:
+        files = {"setup.bin": os.urandom(256 * 1024), "readme.txt": b"read me\r\n"}
+        machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
+                             modules={0xd1: files})
         # Room for the table and the small file, not for the large one.
         with small_client_disk(wine, 128 * 1024):
             assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
@@ -311,8 +310,6 @@ def test_a_copy_that_the_full_disk_cuts_short_leaves_no_file_under_its_name(wine
             assert files_below(machine.module_folder(0xd1)) == {"readme.txt": b"read me\r\n"}
             logged = machine.error_log()
             assert logged == ["修正プログラム(setup.bin)がダウンロードできませんでした。(112)"], logged
-    finally:
-        machine.clean_up()
 
 
 def test_the_start_program_decides_whether_a_module_stays(wine):
@@ -335,22 +332,17 @@ def test_the_start_program_decides_whether_a_module_stays(wine):
     ]
     for case, files, exit_code, kept, start_line, errors, notice in cases:
         wine.reset()
-        machine = Machine(wine)
-        machine.distribution(entries=[table_entry("productA", 0xf1, "開始する修正")],
-                             modules={0xf1: files} if files else {})
-        try:
-            process = machine.spawn(f"/basefolder={DISTRIBUTION}")
-            try:
+        with Machine(wine) as machine:
+            machine.distribution(entries=[table_entry("productA", 0xf1, "開始する修正")],
+                                 modules={0xf1: files} if files else {})
+            with StartedProgram(machine.spawn(f"/basefolder={DISTRIBUTION}")) as program:
+                process = program.process
                 if notice:
                     assert wait_for_notice(wine, notice) == notice, case
                     time.sleep(0.5)
                     assert process.poll() is None, (case, "the run went on with the notice open")
                     close_notice(wine)
                 assert process.wait(timeout=60) == exit_code, case
-            finally:
-                if process.poll() is None:
-                    process.kill()
-                    process.wait()
 
             assert os.path.isdir(machine.module_folder(0xf1)) == kept, case
             if kept:
@@ -361,17 +353,14 @@ def test_the_start_program_decides_whether_a_module_stays(wine):
                 [f"Step 8 : {start_line}"] if start_line else []), (case, steps)
             assert steps[-1] == "Step 9", (case, steps)
             assert machine.error_log() == errors, case
-        finally:
-            machine.clean_up()
 
 
 def test_a_second_run_copies_nothing_again_but_asks_the_start_programs_again(wine):
-    machine = Machine(wine)
-    files = module_program_files(wine.bin_dir, start_exit=0)
-    machine.distribution(entries=[table_entry("productA", 0x51, "二度目の修正")],
-                         modules={0x51: files})
-    destination = machine.module_folder(0x51)
-    try:
+    with Machine(wine) as machine:
+        files = module_program_files(wine.bin_dir, start_exit=0)
+        machine.distribution(entries=[table_entry("productA", 0x51, "二度目の修正")],
+                             modules={0x51: files})
+        destination = machine.module_folder(0x51)
         assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
         assert [name for name, _ in read_module_program_log(destination)] == ["START.EXE"]
 
@@ -392,48 +381,44 @@ def test_a_second_run_copies_nothing_again_but_asks_the_start_programs_again(win
         assert [name for name, _ in read_module_program_log(destination)] == ["START.EXE", "START.EXE"]
         assert [line for line in machine.step_log() if "START.EXE" in line] == [
             "Step 8 : START.EXE : 0", "Step 8 : START.EXE : 0"]
-    finally:
-        machine.clean_up()
 
 
 def test_files_from_read_only_media_arrive_writable(wine):
     # A distribution folder on a CD or a read-only share: its files are
     # read-only. Their copies must not be, or the next run could not replace
     # the table and the updater could not remove the module.
-    machine = Machine(wine)
-    source = machine.linux_path(DISTRIBUTION)
-    first = [table_entry("productA", 0x61, "読み取り専用")]
-    machine.distribution(entries=first, modules={0x61: module_program_files(wine.bin_dir)})
-    read_only = [os.path.join(root, name) for root, _, names in os.walk(source) for name in names]
-    try:
-        for path in read_only:
-            os.chmod(path, 0o444)
-        assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
+    with Machine(wine) as machine:
+        source = machine.linux_path(DISTRIBUTION)
+        first = [table_entry("productA", 0x61, "読み取り専用")]
+        machine.distribution(entries=first, modules={0x61: module_program_files(wine.bin_dir)})
+        read_only = [os.path.join(root, name) for root, _, names in os.walk(source) for name in names]
+        try:
+            for path in read_only:
+                os.chmod(path, 0o444)
+            assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
 
-        table = os.path.join(source, TABLE)
-        os.chmod(table, 0o644)
-        newer = table_bytes(*first, table_entry("productA", 0x62, "二枚目"))
-        with open(table, "wb") as out:
-            out.write(newer)
-        os.chmod(table, 0o444)
-        assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
+            table = os.path.join(source, TABLE)
+            os.chmod(table, 0o644)
+            newer = table_bytes(*first, table_entry("productA", 0x62, "二枚目"))
+            with open(table, "wb") as out:
+                out.write(newer)
+            os.chmod(table, 0o444)
+            assert machine.run(f"/basefolder={DISTRIBUTION}") == 1
 
-        with open(os.path.join(machine.updates, TABLE), "rb") as copied:
-            assert copied.read() == newer
-        for root, _, names in os.walk(machine.updates):
-            for name in names:
-                assert os.stat(os.path.join(root, name)).st_mode & 0o200, (root, name)
-    finally:
-        for path in read_only:
-            os.chmod(path, 0o644)
-        machine.clean_up()
+            with open(os.path.join(machine.updates, TABLE), "rb") as copied:
+                assert copied.read() == newer
+            for root, _, names in os.walk(machine.updates):
+                for name in names:
+                    assert os.stat(os.path.join(root, name)).st_mode & 0o200, (root, name)
+        finally:
+            for path in read_only:
+                os.chmod(path, 0o644)
 
 
 def test_while_the_web_downloader_runs_the_folder_downloader_waits_3_s_and_ends_untouched(wine):
-    machine = Machine(wine)
-    machine.distribution(entries=[table_entry("productA", 0x71, "待つ修正")],
-                         modules={0x71: module_program_files(wine.bin_dir)})
-    try:
+    with Machine(wine) as machine:
+        machine.distribution(entries=[table_entry("productA", 0x71, "待つ修正")],
+                             modules={0x71: module_program_files(wine.bin_dir)})
         with downloaders_lock_held(wine):
             before = snapshot(os.path.join(wine.drive_c, "ProgramData"))
             began = time.monotonic()
@@ -443,22 +428,17 @@ def test_while_the_web_downloader_runs_the_folder_downloader_waits_3_s_and_ends_
             assert exit_code == 0
             assert waited >= 2.9, f"gave up after {waited:.1f} s"
             assert snapshot(os.path.join(wine.drive_c, "ProgramData")) == before
-    finally:
-        machine.clean_up()
 
 
 def test_an_updates_folder_another_account_may_change_is_not_used(wine):
     """What the downloader copies there, the updater runs as SYSTEM: a folder
     that another account may change gets nothing."""
-    machine = Machine(wine)
-    machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
-                         modules={0xd1: {"setup.exe": b"setup"}})
-    try:
+    with Machine(wine) as machine:
+        machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
+                             modules={0xd1: {"setup.exe": b"setup"}})
         os.makedirs(machine.updates)
         let_everyone_write(wine, machine.updates)
         assert machine.run(f"/basefolder={DISTRIBUTION}") == 0
         assert os.listdir(machine.updates) == []
         assert machine.error_log() == [
             f"他のアカウントが変更できるフォルダは使用しません。{UPDATES} (書込み \\Everyone)"]
-    finally:
-        machine.clean_up()

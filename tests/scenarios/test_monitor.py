@@ -13,6 +13,7 @@ from distribution_tables import table_entry
 from monitor_machine import (ADMIN_LOCK, BALLOON, MONITOR, MONITOR_CLASS, REBOOT_REMINDER,
                              RESIDENT_DOWNLOADER, MonitorMachine)
 from tray import NIF_ICON, NIF_INFO, NIF_MESSAGE, NIF_TIP, TrayProbe, shown_icons
+from wine import StartedProgram
 
 APPLY, NO_UPDATE = "command 32868", "command 32869"
 TITLE = "PAVEオンラインアップデート for Q-Charter"
@@ -85,8 +86,7 @@ def test_without_an_updater_the_monitor_logs_it_and_still_starts_the_resident_do
 def test_another_holder_of_the_administrators_lock_delays_the_command(wine):
     machine = MonitorMachine(wine)
     ready, release = "admin_ready", "admin_release"
-    holder = wine.spawn("core_probe.exe", ["hold-mutex", ADMIN_LOCK, ready, release])
-    try:
+    with StartedProgram(wine.spawn("core_probe.exe", ["hold-mutex", ADMIN_LOCK, ready, release])):
         assert wine.run("core_probe.exe", ["wait-event", ready, "30000"]).exit_code == 0
         with machine.updater("done") as updater:
             monitor = machine.spawn()
@@ -96,10 +96,6 @@ def test_another_holder_of_the_administrators_lock_delays_the_command(wine):
             assert wine.run("core_probe.exe", ["set-event", release]).exit_code == 0
             assert monitor.wait(timeout=60) == 0
             assert updater.output() == sent("done")
-    finally:
-        if holder.poll() is None:
-            holder.kill()
-        holder.wait()
 
 
 def test_an_administrators_lock_whose_holder_died_tells_the_updater_not_to_apply(wine):

@@ -3,6 +3,7 @@ update server (tests/harness/update_server.py), through the prefix's system
 proxy: download_probe.exe runs one DownloadToFile or FetchSignedDocument and
 prints the status the calling operation would return."""
 
+import contextlib
 import os
 import shutil
 import struct
@@ -75,11 +76,12 @@ def fetch(wine, url, credentials=None):
                           timeout=120))
 
 
+@contextlib.contextmanager
 def serve(wine, name):
-    server = UpdateServer(fresh_folder(wine, name))
-    server.start()
-    wine.load_registry(server.proxy_registry())
-    return server
+    """An update server for the prefix's proxy, stopped when the context ends."""
+    with UpdateServer(fresh_folder(wine, name)) as server:
+        wine.load_registry(server.proxy_registry())
+        yield server
 
 
 # -- transfers ---------------------------------------------------------------
@@ -99,8 +101,7 @@ def test_transfers_end_with_the_status_a_user_sees(wine):
         ("redirect without a target", {"status": 302}, http_status(302), b""),
         ("server error", {"status": 503, "body": b"busy"}, http_status(503), b""),
     ]
-    server = serve(wine, "transfers")
-    try:
+    with serve(wine, "transfers") as server:
         for name, script, expected_status, expected_bytes in cases:
             path = "/download/nvupdate/" + name.replace(" ", "_") + ".bin"
             if script is None:
@@ -112,19 +113,14 @@ def test_transfers_end_with_the_status_a_user_sees(wine):
             last = server.requests[-1]
             assert (last.host, last.path, last.user_agent) == (
                 HOST, path, "PaveOnlineUpdateLiClient"), name
-    finally:
-        server.stop()
 
 
 def test_an_ftp_url_fails_before_any_connection(wine):
-    server = serve(wine, "ftp")
-    try:
+    with serve(wine, "ftp") as server:
         probe, written = get(wine, f"ftp://{HOST}/download/nvupdate/li_updateinfokey.cab")
         assert probe.status == DL_DOWNLOAD_FAILED, probe.lines
         assert written == b""
         assert server.requests == []
-    finally:
-        server.stop()
 
 
 def test_a_proxy_that_asks_for_credentials_gets_one_retry(wine):
@@ -139,8 +135,7 @@ def test_a_proxy_that_asks_for_credentials_gets_one_retry(wine):
         ("stored record with empty user name", 1000, None, ("", ""), http_status(407), False),
     ]
     for name, refusals, required, record, expected_status, carried in cases:
-        server = serve(wine, "proxy_auth")
-        try:
+        with serve(wine, "proxy_auth") as server:
             server.put_file(HOST, "/download/nvupdate/li_updateinfokey.cab", b"cabinet bytes")
             server.demand_proxy_auth(refusals, required)
             probe, written = get(wine, f"{BASE}/li_updateinfokey.cab", record)
@@ -155,8 +150,6 @@ def test_a_proxy_that_asks_for_credentials_gets_one_retry(wine):
                 assert len(server.requests) == 1, name
             if record == ("", ""):
                 assert len(server.requests) == 2, name
-        finally:
-            server.stop()
 
 
 # -- signed documents --------------------------------------------------------
@@ -215,8 +208,7 @@ def make_signed_cabinet(folder, cabinet_name, entries, signer, patch=None):
 
 
 def test_a_publisher_signed_cabinet_gives_its_document(wine):
-    server = serve(wine, "good_document")
-    try:
+    with serve(wine, "good_document") as server:
         cabinet = make_signed_cabinet(server.root, "good.cab",
                                       {"li_updateinfokey.tbl": DOCUMENT}, "nortavi")
         server.put_file(HOST, "/download/nvupdate/li_updateinfokey.cab", cabinet)
@@ -243,16 +235,13 @@ def test_a_publisher_signed_cabinet_gives_its_document(wine):
         probe = fetch(wine, f"{BASE}/li_updateinfokey.cab")
         assert probe.status == DL_UNKNOWN_ERROR, probe.lines
         assert not os.path.exists(os.path.join(cache, "li_updateinfokey.tbl"))
-    finally:
-        server.stop()
 
 
 def test_a_cache_folder_another_account_may_change_is_never_used(wine):
     """The document cache has a fixed name in the temporary folder, where a
     user may create folders: one that another account made first, or may
     change, is removed with what it holds before a document is unpacked."""
-    server = serve(wine, "planted_cache")
-    try:
+    with serve(wine, "planted_cache") as server:
         cabinet = make_signed_cabinet(server.root, "good.cab",
                                       {"li_updateinfokey.tbl": DOCUMENT}, "nortavi")
         server.put_file(HOST, "/download/nvupdate/li_updateinfokey.cab", cabinet)
@@ -272,13 +261,10 @@ def test_a_cache_folder_another_account_may_change_is_never_used(wine):
                                                               "li_updateinfokey.tbl"]
         assert log_texts(wine, ERROR_LOG, "") == [
             f"信頼できないため取り除きました。{cache[:-len(chr(92) + 'infos')]} (書込み \\Everyone)"]
-    finally:
-        server.stop()
 
 
 def test_a_cabinet_of_another_signer_is_reported_as_not_trusted(wine):
-    server = serve(wine, "other_signer")
-    try:
+    with serve(wine, "other_signer") as server:
         cabinet = make_signed_cabinet(server.root, "other.cab",
                                       {"li_modules.tbl": DOCUMENT}, "other_org")
         server.put_file(HOST, "/download/nvupdate/li_modules.cab", cabinet)
@@ -302,13 +288,10 @@ def test_a_cabinet_of_another_signer_is_reported_as_not_trusted(wine):
         assert "VORNADownloader.exe" in lines[0], lines
         # Nothing of the untrusted cabinet was unpacked.
         assert not os.path.exists(os.path.join(linux_path(wine, probe.cache), "li_modules.tbl"))
-    finally:
-        server.stop()
 
 
 def test_a_cabinet_without_its_document_fails(wine):
-    server = serve(wine, "other_name")
-    try:
+    with serve(wine, "other_name") as server:
         cabinet = make_signed_cabinet(server.root, "renamed.cab",
                                       {"something_else.tbl": DOCUMENT}, "nortavi")
         server.put_file(HOST, "/download/nvupdate/li_renamed.cab", cabinet)
@@ -317,15 +300,12 @@ def test_a_cabinet_without_its_document_fails(wine):
         cache = linux_path(wine, probe.cache)
         assert os.path.exists(os.path.join(cache, "something_else.tbl"))
         assert not os.path.exists(os.path.join(cache, "li_renamed.tbl"))
-    finally:
-        server.stop()
 
 
 def test_cabinet_entries_cannot_leave_the_cache_folder(wine):
     hostile_names = ["..\\..\\hostile1.txt", "C:\\hostile_2.txt", "sub/hostile3.txt",
                      "\\hostile4.txt", "..", "."]
-    server = serve(wine, "hostile")
-    try:
+    with serve(wine, "hostile") as server:
         for number, hostile in enumerate(hostile_names):
             # A placeholder of the same length, renamed in the cabinet's bytes.
             placeholder = "q" * len(hostile)
@@ -345,20 +325,15 @@ def test_cabinet_entries_cannot_leave_the_cache_folder(wine):
                     found += [os.path.join(folder, name) for name in names
                               if name.startswith(("hostile", "q")) and name.endswith(".txt")]
             assert found == [], (hostile, found)
-    finally:
-        server.stop()
 
 
 def test_https_goes_through_a_tunnel_to_the_same_tree(wine):
-    server = serve(wine, "https")
-    try:
+    with serve(wine, "https") as server:
         server.put_file(HOST, "/download/nvupdate/li_updateinfokey.cab", b"over TLS")
         probe, written = get(wine, f"https://{HOST}/download/nvupdate/li_updateinfokey.cab")
         assert (probe.status, written) == (DL_OK, b"over TLS"), (probe.lines, server.requests)
         assert [(r.method, r.host, r.tunnelled) for r in server.requests] == [
             ("CONNECT", HOST, True), ("GET", HOST, True)], server.requests
-    finally:
-        server.stop()
 
 
 def corrupt_cabinet_data(data):
@@ -372,8 +347,7 @@ def corrupt_cabinet_data(data):
 
 
 def test_a_cabinet_that_fails_to_unpack_leaves_no_file(wine):
-    server = serve(wine, "broken")
-    try:
+    with serve(wine, "broken") as server:
         work = os.path.join(server.root, "work")
         os.makedirs(work)
         names = ["li_broken.tbl", "second.bin"]
@@ -399,16 +373,13 @@ def test_a_cabinet_that_fails_to_unpack_leaves_no_file(wine):
         left = os.listdir(linux_path(wine, probe.cache))
         assert "li_broken.cab" in left, left
         assert [name for name in names if name in left] == [], left
-    finally:
-        server.stop()
 
 
 def test_a_cabinet_that_names_a_continuation_is_refused_and_leaves_no_file(wine):
     """A signed cabinet whose document goes on in a next cabinet: the next one
     would be opened from the cache folder, where nobody checked it. The
     unpacking fails, as for a damaged cabinet, and leaves none of its files."""
-    server = serve(wine, "continued")
-    try:
+    with serve(wine, "continued") as server:
         work = os.path.join(server.root, "work")
         os.makedirs(work)
         # A document long enough to span two cabinets of at most 16 KiB.
@@ -435,5 +406,3 @@ def test_a_cabinet_that_names_a_continuation_is_refused_and_leaves_no_file(wine)
         assert probe.status == DL_UNKNOWN_ERROR, probe.lines
         assert probe.elements == []
         assert "li_continued.tbl" not in os.listdir(cache)
-    finally:
-        server.stop()

@@ -10,6 +10,7 @@ import time
 import test_network
 from downloaders_lock import downloaders_lock_held, snapshot
 from notices import close_notice, notice_message
+from wine import StartedProgram
 
 
 def close_notice_and_wait(wine, process):
@@ -24,13 +25,8 @@ def close_notice_and_wait(wine, process):
 def driver(wine, *args):
     """downloader_web_driver.exe running with the arguments; killed if a
     failed check leaves it running."""
-    process = wine.spawn("downloader_web_driver.exe", list(args))
-    try:
-        yield process
-    finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+    with StartedProgram(wine.spawn("downloader_web_driver.exe", list(args))) as program:
+        yield program.process
 
 
 def test_an_untrusted_key_list_shows_the_notice_until_it_is_closed(wine):

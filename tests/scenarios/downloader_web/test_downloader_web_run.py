@@ -15,6 +15,7 @@ from notices import close_notice, wait_for_notice
 from shared_machine import let_everyone_write
 from update_service import UpdateService, module, product_registry
 from wine import CLIENT_DATA_RELATIVE
+from wine import StartedProgram
 
 TABLE = "DistributionInfo.tbl"
 CLIENT_DATA = "C:\\ProgramData\\" + CLIENT_DATA_RELATIVE.replace("/", "\\")
@@ -58,15 +59,11 @@ class Run:
             for path, script in (scripts or {}).items():
                 server.script(path, **script)
             self.wine.load_registry(server.proxy_registry())
-            process = self.wine.spawn("VORNADownloaderWeb.exe")
-            try:
+            with StartedProgram(self.wine.spawn("VORNADownloaderWeb.exe")) as program:
+                process = program.process
                 if while_running:
                     while_running(process)
                 exit_code = process.wait(timeout=300)
-            finally:
-                if process.poll() is None:
-                    process.kill()
-                    process.wait()
             self.requests = [request.path for request in server.requests
                              if request.method != "CONNECT"]
         return exit_code

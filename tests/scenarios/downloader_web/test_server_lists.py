@@ -56,15 +56,13 @@ def test_a_published_server_gives_the_keys_and_modules_this_machine_needs(wine):
         "HKLM32\\Nortavi\\Common\\SETUP\\Folder": {"ListsTest": TARGET_FOLDER},
     })
 
-    server = service.server()
-    server.start()
     try:
-        wine.load_registry(server.proxy_registry())
-        result = wine.run("server_lists_probe.exe", ["--assume-connected"], timeout=180)
-        requested = [(request.host, request.path, request.tunnelled) for request in server.requests
-                     if request.method != "CONNECT"]
+        with service.server() as server:
+            wine.load_registry(server.proxy_registry())
+            result = wine.run("server_lists_probe.exe", ["--assume-connected"], timeout=180)
+            requested = [(request.host, request.path, request.tunnelled)
+                         for request in server.requests if request.method != "CONNECT"]
     finally:
-        server.stop()
         shutil.rmtree(targets, ignore_errors=True)
 
     assert not result.timed_out and result.exit_code == 0, result
