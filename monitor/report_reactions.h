@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/client/pipes/pipe_messages.h"
-#include "core/client/programs/balloon_program.h"
+#include "core/client/program/balloon_program.h"
 
 namespace monitor {
 

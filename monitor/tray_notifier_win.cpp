@@ -6,7 +6,7 @@
 #include "core/base/strings/text_cut.h"
 #include "core/base/win/program_icon_ids.h"
 #include "core/base/win/resource_string_win.h"
-#include "core/client/programs/balloon_program.h"
+#include "core/client/program/balloon_program.h"
 
 namespace monitor {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/base/process/sibling_program_win.h"
-#include "core/client/programs/balloon_program.h"
+#include "core/client/program/balloon_program.h"
 #include "core/client/settings/client_settings_win.h"
 #include "monitor_reboot/monitor_reboot_ids.h"
 #include "monitor_reboot/monitor_reboot_messages_win.h"
