@@ -20,7 +20,7 @@ using namespace core;
 namespace {
 
 // Action 1 and 2 let the updater apply the updates now.
-bool AllowsApplying(int action) { return action == 1 || action == 2; }
+bool AllowsApplying(int action) { return action == kApplyAction || action == kAlsoApplyAction; }
 
 void TellUpdater(std::uint32_t command, const MonitorTimings& timings,
                  const std::function<void()>& whenTaken = {}) {

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "core/base/win/tray_icon_win.h"
+#include "core/client/program/client_programs.h"
 #include "monitor/report_reactions.h"
 
 namespace monitor {
 
-inline constexpr wchar_t kRebootReminderFileName[] = L"VORNAMonitorReboot.exe";
 
 // Every balloon tip's title.
 inline constexpr wchar_t kTrayBalloonTitle[] = L"PAVEオンラインアップデート for Q-Charter";

@@ -7,10 +7,11 @@
 
 #include <windows.h>
 
+#include "core/client/program/client_programs.h"
+
 namespace service {
 
 inline constexpr wchar_t kServiceName[] = L"Nortavi PaveOnlineUpdateLI Client";
-inline constexpr wchar_t kUpdaterFileName[] = L"VORNAUpdater.exe";
 
 // How long a stop may take, as the service manager is told.
 inline constexpr DWORD kStopWaitHintMs = 5000;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/client/program/client_programs.h"
+
 namespace core {
 
 // The balloon program (balloon/) as the monitor and the reboot reminder start
 // it: its file name, beside their own, and its command line
 // (balloon/command_line_info.h reads it).
-
-inline constexpr wchar_t kBalloonProgramFileName[] = L"VORNABalloon.exe";
 
 // Options followed by a module's name in quotation marks.
 inline constexpr wchar_t kCannotRunBalloonOption[] = L"/a";

@@ -11,25 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/client/settings/setting_names.h"
+
 namespace core {
 
-inline constexpr wchar_t kDownloadPolicyKey[] =
-    L"Software\\Policies\\Nortavi\\PaveOnlineUpdateLI\\Client\\Download";
-inline constexpr wchar_t kUpdatePolicyKey[] =
-    L"Software\\Policies\\Nortavi\\PaveOnlineUpdateLI\\Client\\Update";
-inline constexpr wchar_t kBaseFolderPolicyValue[] = L"BaseFolder";
-inline constexpr wchar_t kActionPolicyValue[] = L"Action";
-inline constexpr wchar_t kBalloonPolicyValue[] = L"Balloon";
-
-inline constexpr wchar_t kClientSettingsFileName[] = L"VORNAClientSettings.ini";
-inline constexpr wchar_t kDownloadSection[] = L"DOWNLOAD";
-inline constexpr wchar_t kUpdateSection[] = L"UPDATE";
-inline constexpr wchar_t kBaseFolderSettingsKey[] = L"BASEFOLDER";
-inline constexpr wchar_t kActionSettingsKey[] = L"ACTION";
-inline constexpr wchar_t kBalloonSettingsKey[] = L"BALLOON";
-
-constexpr int kDefaultAction = 1;
-constexpr int kDefaultBalloon = 0;
 // The buffer of a settings-file text: at most one character less is read.
 constexpr DWORD kSettingsStringChars = 100;
 

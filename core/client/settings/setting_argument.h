@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/client/settings/setting_names.h"
+
 namespace core {
 
 // What is trimmed from both ends of a name and a value.
@@ -17,8 +19,6 @@ inline constexpr wchar_t kArgumentSpacesAndQuotes[] = L" \"'";
 inline constexpr wchar_t kBaseFolderArgumentName[] = L"basefolder";
 inline constexpr wchar_t kBalloonArgumentName[] = L"balloon";
 
-// The longest base folder (in characters) that is accepted.
-constexpr std::size_t kMaxBaseFolderChars = 100;
 // Reboot reminder arguments of this many characters or more are skipped.
 constexpr std::size_t kMaxBalloonArgumentChars = 256;
 
