@@ -11,7 +11,6 @@
 
 namespace service {
 
-inline constexpr wchar_t kServiceName[] = L"Nortavi PaveOnlineUpdateLI Client";
 
 // How long a stop may take, as the service manager is told.
 inline constexpr DWORD kStopWaitHintMs = 5000;
