@@ -22,7 +22,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SOURCE_EXTENSIONS = (".h", ".cpp")
 PROGRAM_FOLDERS = ("downloader_web", "downloader", "updater", "service", "monitor", "balloon",
-                   "monitor_reboot", "tools/module_package", "tools/proxy_credentials")
+                   "monitor_reboot", "tools/module_package", "tools/proxy_credentials", "installer")
 # What each base concern may include besides itself.
 BASE_LAYERS = {
     "strings": set(),

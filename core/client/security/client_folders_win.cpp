@@ -1,6 +1,8 @@
 #include "core/client/security/client_folders_win.h"
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <cwchar>
 #include <vector>
@@ -200,6 +202,52 @@ void PrepareLogFile(const std::wstring& path) {
   }
 }
 
+// The object's owner set to the running account and its own list emptied,
+// so that only what its folder passes on applies. Not for links.
+DWORD ResetToInheritedList(const std::wstring& path) {
+  const std::wstring account = CurrentAccountSidText();
+  PSID owner = nullptr;
+  if (account.empty() || !::ConvertStringSidToSidW(account.c_str(), &owner)) {
+    return ERROR_INVALID_SID;
+  }
+  const ScopedLocalMemory ownerMemory(owner);
+  ACL empty = {};
+  if (!::InitializeAcl(&empty, sizeof empty, ACL_REVISION)) return ::GetLastError();
+  return ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                 OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                     UNPROTECTED_DACL_SECURITY_INFORMATION,
+                                 owner, nullptr, &empty, nullptr);
+}
+
+// Every file and folder below the folder: owner and list reset, links
+// removed as links (or left, where the system only opens through them), the
+// three logs left to PrepareLogFile. Returns how many could not be reset.
+int ResetTreeBelow(const std::wstring& folder, bool isDataFolder) {
+  int failed = 0;
+  WIN32_FIND_DATAW entry;
+  ScopedFindHandle search(::FindFirstFileW(CombinePath(folder, L"*").c_str(), &entry));
+  if (!search) return failed;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (isDataFolder && (_wcsicmp(name.c_str(), kErrorLogFileName) == 0 ||
+                         _wcsicmp(name.c_str(), kStepLogFileName) == 0 ||
+                         _wcsicmp(name.c_str(), kUpdateLogFileName) == 0)) {
+      continue;
+    }
+    const std::wstring path = CombinePath(folder, name);
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      DWORD error = ERROR_SUCCESS;
+      Remove(path, &error);
+      if (Exists(path)) ++failed;
+      continue;
+    }
+    if (ResetToInheritedList(path) != ERROR_SUCCESS) ++failed;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) failed += ResetTreeBelow(path, false);
+  } while (::FindNextFileW(search.Get(), &entry));
+  return failed;
+}
+
 }  // namespace
 
 bool CreateClientFolder(const std::wstring& path, ClientSecurity security) {
@@ -232,6 +280,39 @@ bool TakeOverClientFolders(const std::wstring& commonAppDataFolder) {
   for (const wchar_t* name : {kUpdatesFolderName, kUpdaterTempFolderName, kSetupLogsFolderName}) {
     ReplaceUntrustedFolder(CombinePath(dataFolder, name));
   }
+  return true;
+}
+
+bool TakeOverClientDataTree(const std::wstring& commonAppDataFolder) {
+  const std::wstring dataFolder = ClientDataFolderUnder(commonAppDataFolder);
+  if (dataFolder.empty()) return false;
+  const ObjectTrust before = CheckObjectTrust(dataFolder, ObjectType::kFolder);
+  const bool olderInstallation = !before.IsTrusted() && before.problem != TrustProblem::kMissing;
+  if (!TakeOverClientFolders(commonAppDataFolder)) return false;
+  if (olderInstallation) {
+    const CTakeOverPrivileges privileges;
+    // Whatever the older installation's lists let users put into the
+    // modules' folder is not kept.
+    const std::wstring updates = CombinePath(dataFolder, kUpdatesFolderName);
+    if (Exists(updates)) {
+      DWORD error = ERROR_SUCCESS;
+      const std::wstring movedTo = Remove(updates, &error);
+      if (Exists(updates)) {
+        ReportNotTakenOver(updates, before, error);
+      } else {
+        ReportMovedAway(updates, movedTo, before);
+      }
+    }
+    const int failed = ResetTreeBelow(dataFolder, true);
+    if (failed != 0) ReportNotTakenOver(dataFolder, before, static_cast<unsigned long>(failed));
+    for (const wchar_t* name : {kErrorLogFileName, kStepLogFileName, kUpdateLogFileName}) {
+      const std::wstring log = CombinePath(dataFolder, name);
+      if (CheckObjectTrust(log, ObjectType::kFile, kLogFileUserRights).IsTrusted()) {
+        ResetSecurity(log, ClientSecurity::kLogFile);
+      }
+    }
+  }
+  PrepareClientLogs(commonAppDataFolder);
   return true;
 }
 

@@ -47,6 +47,17 @@ bool CreateTrustedClientFolder(const std::wstring& path,
 // could not be made safe: nothing in it may then be relied on.
 bool TakeOverClientFolders(const std::wstring& commonAppDataFolder);
 
+// The installer's form, for a data folder that an older installation left
+// (whose inherited lists let every user create and change things in it):
+// when the data folder is not trusted, "updates" is removed with everything
+// in it (its modules come again with the next download), and every other
+// file and folder below the data folder gets the running account as owner
+// and only the entries its folder passes on; links below it are removed as
+// links, never followed. Then TakeOverClientFolders, and the logs are made
+// (PrepareClientLogs) with the list that lets users write their data. A
+// trusted data folder is only checked. False as TakeOverClientFolders.
+bool TakeOverClientDataTree(const std::wstring& commonAppDataFolder);
+
 // Makes the three logs that users write, in a data folder that users may
 // not create files in: a missing log is created with the list that lets
 // users write its data only; one whose owner or list is wrong gets them set
