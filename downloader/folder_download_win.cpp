@@ -23,7 +23,7 @@ namespace {
 // Copies the module when this machine still needs it and runs its start
 // program. True when the module was brought and accepted.
 bool BringModule(const CUpdateInfoRec& record, const std::wstring& baseFolder,
-                 const std::wstring& updatesFolder, HWND noticeOwner) {
+                 const std::wstring& updatesFolder, const NoticeOwner& notices) {
   const bool pending = IsRecordPending(record, PendingCheck::kFolderDownloader);
   WriteStepLogFormat(kModulesStep, L"%016I64x : Target = %s (Key = %s)", record.id,
                      pending ? L"TRUE" : L"FALSE", record.updateInfoKey.c_str());
@@ -31,7 +31,7 @@ bool BringModule(const CUpdateInfoRec& record, const std::wstring& baseFolder,
 
   std::wstring moduleFolder;
   if (!CopyModuleFolder(record, baseFolder, updatesFolder, moduleFolder)) return false;
-  if (RunStartProgram(record.name, moduleFolder, noticeOwner) != 0) {
+  if (RunStartProgram(record.name, moduleFolder, notices) != 0) {
     DeleteFolderTree(moduleFolder);
     return false;
   }
@@ -40,7 +40,7 @@ bool BringModule(const CUpdateInfoRec& record, const std::wstring& baseFolder,
 
 }  // namespace
 
-bool RunFolderDownload(const std::vector<std::wstring>& arguments, HWND noticeOwner) {
+bool RunFolderDownload(const std::vector<std::wstring>& arguments, const NoticeOwner& notices) {
   WriteStepLog(kProductsStep);
   if (!HasUpdateInfoKeys()) return false;
 
@@ -83,7 +83,7 @@ bool RunFolderDownload(const std::vector<std::wstring>& arguments, HWND noticeOw
 
   bool brought = false;
   for (const CUpdateInfoRec& record : records) {
-    if (BringModule(record, baseFolder, updatesFolder, noticeOwner)) brought = true;
+    if (BringModule(record, baseFolder, updatesFolder, notices)) brought = true;
   }
   WriteStepLog(kDoneStep);
   return brought;

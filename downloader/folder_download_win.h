@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "downloader/start_program_win.h"
+
 namespace downloader {
 
 // arguments: the command line after the program name (it may name the base
-// folder). noticeOwner: the window that owns the untrusted-file notice.
-// True when at least one pending module was copied and accepted.
-bool RunFolderDownload(const std::vector<std::wstring>& arguments, HWND noticeOwner);
+// folder). notices: where the untrusted-file notice goes. True when at least
+// one pending module was copied and accepted.
+bool RunFolderDownload(const std::vector<std::wstring>& arguments, const NoticeOwner& notices);
 
 }  // namespace downloader

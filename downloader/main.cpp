@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/client/program/program_shell_win.h"
+#include "core/client/trust/notice_audience_win.h"
 #include "downloader/downloader_app_win.h"
 #include "downloader/folder_download_win.h"
 
@@ -16,8 +17,10 @@ using namespace downloader;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::vector<std::wstring> arguments = CommandLineArguments();
-  CSELKODownloaderApp app([&arguments](HWND mainWindow) {
-    return RunFolderDownload(arguments, mainWindow);
+  // Run as SYSTEM or where nobody is, no notice may wait for a user.
+  const bool noticesSeen = UserCanSeeWindows(CurrentDesktopFacts());
+  CSELKODownloaderApp app([&arguments, noticesSeen](HWND mainWindow) {
+    return RunFolderDownload(arguments, NoticeOwner{mainWindow, noticesSeen});
   });
   return app.Run();
 }

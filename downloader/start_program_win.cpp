@@ -12,12 +12,14 @@ namespace downloader {
 using namespace core;
 
 int RunStartProgram(const std::wstring& moduleName, const std::wstring& moduleFolder,
-                    HWND noticeOwner) {
+                    const NoticeOwner& notices) {
   StartProgramRun run;
-  run.showNotice = [noticeOwner](const std::wstring& name) {
-    CFileNotTrustedDlg notice(IDD_FILE_NOT_TRUSTED, ModuleNotTrustedNotice(name));
-    notice.DoModal(noticeOwner);
-  };
+  if (notices.seen) {
+    run.showNotice = [owner = notices.window](const std::wstring& name) {
+      CFileNotTrustedDlg notice(IDD_FILE_NOT_TRUSTED, ModuleNotTrustedNotice(name));
+      notice.DoModal(owner);
+    };
+  }
   run.reportNotTrusted = ReportStartProgramNotTrusted;
   run.reportExit = [](int exitCode) {
     WriteStepLogFormat(kModulesStep, L"START.EXE : %d", exitCode);

@@ -33,8 +33,11 @@ class CMainFrame::CWorkerFrame : public CRunFrame {
   HWND window_;
 };
 
-CMainFrame::CMainFrame(CDownloadOperations& operations, std::wstring commonAppDataFolder)
-    : operations_(operations), commonAppDataFolder_(std::move(commonAppDataFolder)) {}
+CMainFrame::CMainFrame(CDownloadOperations& operations, std::wstring commonAppDataFolder,
+                       bool noticesSeen)
+    : operations_(operations),
+      commonAppDataFolder_(std::move(commonAppDataFolder)),
+      noticesSeen_(noticesSeen) {}
 
 CMainFrame::~CMainFrame() {
   WaitForWorker();
@@ -70,10 +73,12 @@ bool CMainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& res
       return true;
     }
     case WM_UPDATEINFO_NOT_TRUSTED:
+      if (!noticesSeen_) return true;
       CFileNotTrustedDlg(IDD_FILE_NOT_TRUSTED, LoadResourceString(IDS_UPDATE_INFO_NOT_TRUSTED))
           .DoModal(nullptr);
       return true;
     case WM_MODULE_NOT_TRUSTED: {
+      if (!noticesSeen_) return true;
       const auto* moduleName = reinterpret_cast<const wchar_t*>(wParam);
       CFileNotTrustedDlg(IDD_FILE_NOT_TRUSTED,
                          FormatResourceString(IDS_MODULE_NOT_TRUSTED, moduleName ? moduleName : L""))
@@ -98,9 +103,10 @@ DWORD WINAPI CMainFrame::WorkerThread(void* parameter) {
   return 0;
 }
 
-int RunDownloaderWebApp(CDownloadOperations& operations, const std::wstring& commonAppDataFolder) {
+int RunDownloaderWebApp(CDownloadOperations& operations, const std::wstring& commonAppDataFolder,
+                        bool noticesSeen) {
   return RunClientProgram(kDownloaderProgram, [&] {
-    CMainFrame frame(operations, commonAppDataFolder);
+    CMainFrame frame(operations, commonAppDataFolder, noticesSeen);
     if (!frame.Create()) return 0;
     RunMessageLoop();
     return frame.GetExitCode();

@@ -21,7 +21,10 @@ constexpr UINT WM_MODULE_NOT_TRUSTED = 2026;
 
 class CMainFrame {
  public:
-  CMainFrame(CDownloadOperations& operations, std::wstring commonAppDataFolder);
+  // noticesSeen: whether anybody can see the untrusted-file notice
+  // (core/client/trust/notice_audience.h); when not, the worker's request
+  // for one returns at once, as if it had been closed.
+  CMainFrame(CDownloadOperations& operations, std::wstring commonAppDataFolder, bool noticesSeen);
   // Waits for the worker to end.
   ~CMainFrame();
   CMainFrame(const CMainFrame&) = delete;
@@ -40,6 +43,7 @@ class CMainFrame {
 
   CDownloadOperations& operations_;
   std::wstring commonAppDataFolder_;
+  bool noticesSeen_;
   core::CHiddenWindow window_;
   core::ScopedHandle worker_;
   int exitCode_ = 0;
@@ -47,6 +51,7 @@ class CMainFrame {
 
 // The whole program: the program shell, the frame and its message loop.
 // Returns the exit code (0 at once when another downloader runs).
-int RunDownloaderWebApp(CDownloadOperations& operations, const std::wstring& commonAppDataFolder);
+int RunDownloaderWebApp(CDownloadOperations& operations, const std::wstring& commonAppDataFolder,
+                        bool noticesSeen);
 
 }  // namespace downloader_web

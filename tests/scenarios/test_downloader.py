@@ -94,8 +94,8 @@ class Machine:
     def spawn(self, *args):
         return self.wine.spawn(PROGRAM, list(args))
 
-    def run(self, *args):
-        result = self.wine.run(PROGRAM, list(args), timeout=120)
+    def run(self, *args, program=PROGRAM):
+        result = self.wine.run(program, list(args), timeout=120)
         assert not result.timed_out, result
         return result.exit_code
 
@@ -353,6 +353,22 @@ def test_the_start_program_decides_whether_a_module_stays(wine):
                 [f"Step 8 : {start_line}"] if start_line else []), (case, steps)
             assert steps[-1] == "Step 9", (case, steps)
             assert machine.error_log() == errors, case
+
+
+def test_where_nobody_sees_a_window_an_untrusted_start_program_is_refused_without_a_notice(wine):
+    """Run as SYSTEM by a scheduled task, nobody could close the notice, and
+    the run would hold the downloaders' lock for good: the notice is skipped
+    as if it had been closed. downloader_driver.exe is the program as it runs
+    there."""
+    folder = f"{UPDATES}\\{folder_name(0xf1)}"
+    with Machine(wine) as machine:
+        machine.distribution(entries=[table_entry("productA", 0xf1, "開始する修正")],
+                             modules={0xf1: module_program_files(wine.bin_dir, start_exit=0,
+                                                                 start_signer=None)})
+        assert machine.run(f"/basefolder={DISTRIBUTION}", program="downloader_driver.exe") == 0
+        assert machine.error_log() == [f"アップデートファイルの署名が不正です。{folder}\\START.EXE"]
+        assert not os.path.exists(machine.module_folder(0xf1))
+        assert machine.step_log()[-1] == "Step 9"
 
 
 def test_a_second_run_copies_nothing_again_but_asks_the_start_programs_again(wine):

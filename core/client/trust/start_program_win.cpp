@@ -23,7 +23,7 @@ int RunModuleStartProgram(const std::wstring& moduleName, const std::wstring& mo
   if (held.IsHeld() && !CheckProgramPlace(startProgram)) return kStartProgramNotTrusted;
   if (!held.IsHeld() || VerifyFileTrust(startProgram.c_str()) != 0) {
     if (holdUntilStarted) held.Release();
-    run.showNotice(moduleName);
+    if (run.showNotice) run.showNotice(moduleName);
     run.reportNotTrusted(startProgram);
     return kStartProgramNotTrusted;
   }

@@ -24,7 +24,7 @@ enum class StartProgramHold {
 // What differs between the two downloaders.
 struct StartProgramRun {
   // Shows the untrusted-file notice for the module and returns when the user
-  // has closed it.
+  // has closed it; empty where nobody could see it (notice_audience.h).
   std::function<void(const std::wstring& moduleName)> showNotice;
   // The error-log line of a start program that failed its signature check.
   std::function<void(const std::wstring& startProgram)> reportNotTrusted;

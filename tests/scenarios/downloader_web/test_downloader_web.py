@@ -9,7 +9,7 @@ import time
 
 import test_network
 from downloaders_lock import downloaders_lock_held, snapshot
-from notices import close_notice, notice_message
+from notices import CAPTION, close_notice, notice_message
 from wine import StartedProgram
 
 
@@ -42,6 +42,17 @@ def test_an_untrusted_module_notice_names_the_module(wine):
     with driver(wine, "module-not-trusted", "ビューア更新") as process:
         assert notice_message(wine) == "ビューア更新が実行できません。"
         close_notice_and_wait(wine, process)
+
+
+def test_where_nobody_sees_a_window_no_notice_waits(wine):
+    """Run as SYSTEM by a scheduled task, nobody could close the notice, and
+    the run would hold the downloaders' lock for good: it goes on as if the
+    notice had been closed."""
+    for args in (["key-list-not-trusted"], ["module-not-trusted", "ビューア更新"]):
+        result = wine.run("downloader_web_driver.exe", ["--unseen", *args], timeout=60)
+        assert (result.exit_code, result.timed_out) == (0, False), args
+        shown = wine.run("window_probe.exe", ["show", CAPTION, "500"], timeout=60)
+        assert shown.exit_code != 0, ("a notice on the screen", args, shown)
 
 
 def test_a_second_start_waits_for_the_lock_then_ends_without_a_trace(wine):

@@ -2,6 +2,10 @@
 // worker, notices, exit code) with scripted operations instead of the update
 // server, for the scenario tests.
 //
+//   downloader_web_driver [--unseen] MODE ...
+//       --unseen: run as where nobody can see a window (as SYSTEM, in the
+//       services' session): no untrusted-file notice is shown
+//
 //   downloader_web_driver key-list-not-trusted
 //       the key list fails the signature check
 //   downloader_web_driver module-not-trusted NAME
@@ -38,6 +42,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
   const ScopedLocalMemory arguments(argv);
   if (!argv || argc < 2) return kUsageError;
+  const bool noticesSeen = std::wstring(argv[1]) != L"--unseen";
+  if (!noticesSeen) {
+    ++argv;
+    --argc;
+  }
+  if (argc < 2) return kUsageError;
   const std::wstring mode = argv[1];
 
   CFakeDownloadOperations operations;
@@ -58,5 +68,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   } else {
     return kUsageError;
   }
-  return RunDownloaderWebApp(operations, GetCommonAppDataFolder());
+  return RunDownloaderWebApp(operations, GetCommonAppDataFolder(), noticesSeen);
 }
