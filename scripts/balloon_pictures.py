@@ -19,7 +19,7 @@ Usage: scripts/balloon_pictures.py [--build BUILD] [--out DIR] [--docs]
   BUILD  the build tree of scripts/build.sh (default build), whose win/bin
          holds the programs; the prefix goes to BUILD/wine/pictures
   DIR    where the pictures go (default BUILD/balloon_pictures)
-  --docs also copies the README's set (the five kinds in the メイリオ set
+  --docs also copies the balloon page's set (the five kinds in the メイリオ set
          and the notice) to docs/balloon/
 """
 

@@ -1,6 +1,6 @@
 #pragma once
 // Path strings of the client: wide text, backslash as separator.
-// Pure string work; the file-system helpers are in core/folders_win.h.
+// Pure string work; the file-system helpers are in core/base/files/folders_win.h.
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 // The two named pipes between the monitor (the server of both) and the
-// updater (the client of both), with the messages of core/pipe_messages.h.
+// updater (the client of both), with the messages of core/client/pipes/pipe_messages.h.
 //
 //   updater pipe: the monitor puts one command into it and waits until an
 //     updater takes it, or its own watchdog does after a deadline;

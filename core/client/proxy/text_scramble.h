@@ -3,7 +3,7 @@
 // backwards, the key text built from the product's fixed texts and the
 // user's SID, and the small XML plain text that carries the user name and
 // the password. Portable; the encryption is in
-// core/proxy_credentials_win.cpp.
+// core/client/proxy/proxy_credentials_win.cpp.
 
 #include <string>
 #include <string_view>
