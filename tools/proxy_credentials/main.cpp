@@ -25,13 +25,16 @@ enum ExitCode {
 const char kUsage[] =
     "Stores the proxy credentials of the PAVE online update client for the\n"
     "current user (HKEY_CURRENT_USER\\SOFTWARE\\Nortavi\\PaveOnlineUpdate\\1.0,\n"
-    "value Data10). Only this user can read them back; run it as the user the\n"
-    "web downloader runs as.\n"
+    "value Data10), or with /system for the SYSTEM account that the scheduled\n"
+    "downloads run as (HKEY_USERS\\.DEFAULT; administrators only). They are\n"
+    "encrypted with a key derived from that account's SID: obscured, not\n"
+    "secret, since whoever can read the value can derive the key.\n"
     "\n"
-    "  VORNAProxyCredentials /password:<password> [/user:<name>] [/3des]\n"
-    "  VORNAProxyCredentials /delete\n"
+    "  VORNAProxyCredentials [/system] /password:<password> [/user:<name>] [/3des]\n"
+    "  VORNAProxyCredentials [/system] /delete\n"
     "  VORNAProxyCredentials /?\n"
     "\n"
+    "  /system           for the SYSTEM account instead of the current user\n"
     "  /user:<name>      proxy user name (may be left out)\n"
     "  /password:<text>  proxy password\n"
     "  /3des             encrypt with Triple DES instead of AES-256\n"
@@ -70,6 +73,7 @@ int wmain(int argc, wchar_t** argv) {
   bool havePassword = false;
   bool tripleDes = false;
   bool remove = false;
+  bool system = false;
   for (int i = 1; i < argc; ++i) {
     std::wstring value;
     if (MatchOption(argv[i], L"?", false, value)) return Usage(kExitDone);
@@ -82,14 +86,24 @@ int wmain(int argc, wchar_t** argv) {
       tripleDes = true;
     } else if (MatchOption(argv[i], L"delete", false, value)) {
       remove = true;
+    } else if (MatchOption(argv[i], L"system", false, value)) {
+      system = true;
     } else {
       std::fprintf(stderr, "Unknown argument: %ls\n\n", argv[i]);
       return Usage(kExitUsage);
     }
   }
+  const CCredentialOwner owner = system
+                                     ? CCredentialOwner::LocalSystem(KEY_CREATE_SUB_KEY | KEY_SET_VALUE)
+                                     : CCredentialOwner::RunningAccount();
+  if (system && !owner.IsValid()) {
+    std::fputs("The SYSTEM account's registry cannot be written: run this as an administrator.\n",
+               stderr);
+    return kExitRegistry;
+  }
   if (remove) {
     if (havePassword || !userName.empty() || tripleDes) return Usage(kExitUsage);
-    const LONG error = DeleteProxyCredentialsValue();
+    const LONG error = DeleteProxyCredentialsValue(owner);
     if (error != ERROR_SUCCESS) {
       std::fprintf(stderr, "The stored credentials could not be removed (error %ld).\n", error);
       return kExitRegistry;
@@ -101,12 +115,13 @@ int wmain(int argc, wchar_t** argv) {
 
   std::string data;
   try {
-    data = BuildProxyCredentialsValue(tripleDes ? kSelectorTripleDes : kSelectorAes256, userName, password);
+    data = BuildProxyCredentialsValue(owner, tripleDes ? kSelectorTripleDes : kSelectorAes256,
+                                      userName, password);
   } catch (const CCryptLibException&) {
     std::fputs("The cryptographic service failed; nothing was stored.\n", stderr);
     return kExitCrypt;
   }
-  const LONG error = StoreProxyCredentialsValue(data);
+  const LONG error = StoreProxyCredentialsValue(owner, data);
   if (error != ERROR_SUCCESS) {
     std::fprintf(stderr, "The credentials could not be stored (error %ld).\n", error);
     return kExitRegistry;

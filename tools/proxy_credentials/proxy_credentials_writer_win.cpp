@@ -25,11 +25,11 @@ std::string EncryptSettingsData(const CSettingsKey& key, const std::string& plai
   return buffer;
 }
 
-std::string BuildProxyCredentialsValue(std::uint32_t selector, const std::wstring& userName,
-                                       const std::wstring& password) {
+std::string BuildProxyCredentialsValue(const CCredentialOwner& owner, std::uint32_t selector,
+                                       const std::wstring& userName, const std::wstring& password) {
   std::string plainText = ComposeProxyCredentialsText(WideToAnsi(userName), WideToAnsi(password));
   CSettingsKey key;
-  DeriveSettingsKey(CipherOfSelector(selector), key);
+  DeriveSettingsKey(CipherOfSelector(selector), owner.Sid(), key);
   std::string cipherText;
   try {
     cipherText = EncryptSettingsData(key, plainText);
@@ -43,9 +43,10 @@ std::string BuildProxyCredentialsValue(std::uint32_t selector, const std::wstrin
   return data + cipherText;
 }
 
-LONG StoreProxyCredentialsValue(const std::string& data) {
+LONG StoreProxyCredentialsValue(const CCredentialOwner& owner, const std::string& data) {
+  if (!owner.IsValid()) return ERROR_ACCESS_DENIED;
   HKEY rawKey = nullptr;
-  LONG error = ::RegCreateKeyExW(HKEY_CURRENT_USER, kProxyCredentialsKey, 0, nullptr, 0,
+  LONG error = ::RegCreateKeyExW(owner.Hive(), kProxyCredentialsKey, 0, nullptr, 0,
                                  KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &rawKey, nullptr);
   if (error != ERROR_SUCCESS) return error;
   ScopedRegKey key(rawKey);
@@ -53,9 +54,10 @@ LONG StoreProxyCredentialsValue(const std::string& data) {
                           reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
 }
 
-LONG DeleteProxyCredentialsValue() {
+LONG DeleteProxyCredentialsValue(const CCredentialOwner& owner) {
+  if (!owner.IsValid()) return ERROR_ACCESS_DENIED;
   HKEY rawKey = nullptr;
-  LONG error = ::RegOpenKeyExW(HKEY_CURRENT_USER, kProxyCredentialsKey, 0,
+  LONG error = ::RegOpenKeyExW(owner.Hive(), kProxyCredentialsKey, 0,
                                KEY_SET_VALUE | KEY_WOW64_32KEY, &rawKey);
   if (error == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
   if (error != ERROR_SUCCESS) return error;

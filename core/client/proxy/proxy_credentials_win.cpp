@@ -47,10 +47,10 @@ bool AcquireSettingsContext(SettingsCipher cipher, ScopedCryptProvider& provider
 
 // The stored data; throws CFileException (generic) when there is no value of
 // the right type.
-std::string ReadStoredValue() {
+std::string ReadStoredValue(HKEY hive) {
   const std::wstring where = std::wstring(kProxyCredentialsKey) + L"\\" + kProxyCredentialsValue;
   ScopedRegKey key;
-  LONG error = OpenRegKey(HKEY_CURRENT_USER, kProxyCredentialsKey, KEY_QUERY_VALUE, key);
+  LONG error = OpenRegKey(hive, kProxyCredentialsKey, KEY_QUERY_VALUE, key);
   if (error != ERROR_SUCCESS) throw CFileException(CFileException::genericException, error, where);
   DWORD type = 0;
   DWORD size = 0;
@@ -68,23 +68,37 @@ std::string ReadStoredValue() {
   return data;
 }
 
-// The SID of the process's token user in its string form, in the ANSI code
-// page. Throws CCryptLibException.
-std::string ProcessUserSidText() {
-  const std::wstring sid = CurrentAccountSidText();
-  if (sid.empty()) throw CCryptLibException{};
-  return WideToAnsi(sid);
-}
+constexpr wchar_t kLocalSystemHive[] = L".DEFAULT";
+constexpr wchar_t kLocalSystemSid[] = L"S-1-5-18";
 
 }  // namespace
 
-void DeriveSettingsKey(SettingsCipher cipher, CSettingsKey& key) {
+CCredentialOwner CCredentialOwner::RunningAccount() {
+  CCredentialOwner owner;
+  owner.hive_ = HKEY_CURRENT_USER;
+  owner.sid_ = CurrentAccountSidText();
+  return owner;
+}
+
+CCredentialOwner CCredentialOwner::LocalSystem(REGSAM access) {
+  CCredentialOwner owner;
+  HKEY hive = nullptr;
+  if (::RegOpenKeyExW(HKEY_USERS, kLocalSystemHive, 0, access, &hive) == ERROR_SUCCESS) {
+    owner.opened_.Reset(hive);
+    owner.hive_ = hive;
+    owner.sid_ = kLocalSystemSid;
+  }
+  return owner;
+}
+
+void DeriveSettingsKey(SettingsCipher cipher, const std::wstring& accountSid, CSettingsKey& key) {
   key.key.Reset();
   key.provider.Reset();
   key.cipher = cipher;
-  if (!AcquireSettingsContext(cipher, key.provider)) throw CCryptLibException{};
+  // The SID in its string form, in the ANSI code page.
+  if (accountSid.empty() || !AcquireSettingsContext(cipher, key.provider)) throw CCryptLibException{};
   try {
-    std::string keyText = SettingsKeyText(ProcessUserSidText());
+    std::string keyText = SettingsKeyText(WideToAnsi(accountSid));
     HCRYPTHASH rawHash = 0;
     const bool hashCreated = ::CryptCreateHash(key.provider.Get(), CALG_SHA1, 0, 0, &rawHash);
     const ScopedCryptHash hash(rawHash);
@@ -140,7 +154,13 @@ int DecryptSettingsData(const CSettingsKey& key, const std::string& cipherText, 
 }
 
 void ReadStoredProxyCredentials(std::wstring& userName, std::wstring& password) {
-  const std::string data = ReadStoredValue();
+  ReadStoredProxyCredentials(CCredentialOwner::RunningAccount(), userName, password);
+}
+
+void ReadStoredProxyCredentials(const CCredentialOwner& owner, std::wstring& userName,
+                                std::wstring& password) {
+  if (!owner.IsValid()) throw CCryptLibException{};
+  const std::string data = ReadStoredValue(owner.Hive());
   if (data.size() < 4) throw CFileException(CFileException::endOfFile, 0, kProxyCredentialsValue);
   const std::uint32_t selector = static_cast<unsigned char>(data[0]) |
                                  static_cast<std::uint32_t>(static_cast<unsigned char>(data[1])) << 8 |
@@ -152,7 +172,7 @@ void ReadStoredProxyCredentials(std::wstring& userName, std::wstring& password) 
   try {
     {
       CSettingsKey key;
-      DeriveSettingsKey(CipherOfSelector(selector), key);
+      DeriveSettingsKey(CipherOfSelector(selector), owner.Sid(), key);
       DecryptSettingsData(key, data.substr(4), plainText);
     }
     const bool parsed = ParseProxyCredentialsText(plainText, ansiUser, ansiPassword);

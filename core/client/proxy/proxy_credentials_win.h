@@ -1,5 +1,5 @@
 #pragma once
-// The proxy user name and password stored for the current user.
+// The proxy user name and password stored for an account.
 //
 // HKEY_CURRENT_USER "SOFTWARE\Nortavi\PaveOnlineUpdate\1.0", value "Data10",
 // REG_BINARY: a 32-bit little-endian cipher selector (0 selects Triple DES,
@@ -14,7 +14,10 @@
 // hive or a backup of it) can derive the key and decrypt it. The format is
 // kept as it is because other tools write it.
 //
-// The web downloader reads the value; tools/proxy_credentials writes it.
+// The web downloader reads the value; tools/proxy_credentials writes it,
+// for the user who runs it or, given by an administrator, for LocalSystem:
+// a downloader running as SYSTEM has HKEY_USERS\.DEFAULT as its
+// HKEY_CURRENT_USER and derives the key from SYSTEM's SID "S-1-5-18".
 
 #include <windows.h>
 
@@ -22,12 +25,34 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/win/scoped_handle_win.h"
 #include "core/client/proxy/crypt_handles_win.h"
 
 namespace core {
 
 inline constexpr wchar_t kProxyCredentialsKey[] = L"SOFTWARE\\Nortavi\\PaveOnlineUpdate\\1.0";
 inline constexpr wchar_t kProxyCredentialsValue[] = L"Data10";
+
+// Whose stored credentials: the registry hive that holds them and the SID
+// their key is derived from.
+class CCredentialOwner {
+ public:
+  // The account the process runs as: HKEY_CURRENT_USER and its SID.
+  static CCredentialOwner RunningAccount();
+  // LocalSystem: HKEY_USERS\.DEFAULT (the hive a program running as SYSTEM
+  // sees as its HKEY_CURRENT_USER) and "S-1-5-18". Not valid when that hive
+  // cannot be opened (only administrators may write it).
+  static CCredentialOwner LocalSystem(REGSAM access);
+
+  bool IsValid() const { return hive_ != nullptr && !sid_.empty(); }
+  HKEY Hive() const { return hive_; }
+  const std::wstring& Sid() const { return sid_; }
+
+ private:
+  HKEY hive_ = nullptr;
+  ScopedRegKey opened_;  // the hive, when this object opened it
+  std::wstring sid_;
+};
 
 enum class SettingsCipher { kTripleDes, kAes256 };
 
@@ -51,9 +76,9 @@ struct CSettingsKey {
 
 // Acquires a context (four provider settings per cipher, the first that
 // works) and derives the cipher's key from the SHA-1 hash of the key text of
-// the process's user, in CBC mode. Throws CCryptLibException; key then holds
-// nothing.
-void DeriveSettingsKey(SettingsCipher cipher, CSettingsKey& key);
+// the account with that SID (text), in CBC mode. Throws CCryptLibException;
+// key then holds nothing.
+void DeriveSettingsKey(SettingsCipher cipher, const std::wstring& accountSid, CSettingsKey& key);
 
 // Decrypts the cipher text chunk by chunk (SettingsChunkSize) and appends
 // the plain text; the chunk that ends the data, full or not, is decrypted as
@@ -61,10 +86,13 @@ void DeriveSettingsKey(SettingsCipher cipher, CSettingsKey& key);
 // CCryptLibException (also for an empty cipher text).
 int DecryptSettingsData(const CSettingsKey& key, const std::string& cipherText, std::string& plainText);
 
-// Reads and decrypts the stored value of the current user. Throws
-// CFileException when there is no value, it has another type or is shorter
-// than 4 bytes, or its plain text is no document; CCryptLibException when it
-// cannot be decrypted (also a value of another user); std::bad_alloc.
+// Reads and decrypts the stored value of the owner (the running account when
+// not given). Throws CFileException when there is no value, it has another
+// type or is shorter than 4 bytes, or its plain text is no document;
+// CCryptLibException when it cannot be decrypted (also a value of another
+// account) or the owner is not valid; std::bad_alloc.
+void ReadStoredProxyCredentials(const CCredentialOwner& owner, std::wstring& userName,
+                                std::wstring& password);
 void ReadStoredProxyCredentials(std::wstring& userName, std::wstring& password);
 
 // Overwrites a buffer that held key material or plain text, then empties it.

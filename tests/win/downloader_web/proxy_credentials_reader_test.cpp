@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "core/base/files/file_exception.h"
+#include "core/base/win/object_trust_win.h"
 #include "core/client/proxy/crypt_handles_win.h"
 #include "core/client/proxy/text_scramble.h"
 #include "tests/win/registry_fixture.h"
@@ -40,7 +42,9 @@ ReadResult Read() {
   return {status, CredentialsBlock(out)};
 }
 
-void Store(const std::string& data) { ASSERT_EQ(StoreProxyCredentialsValue(data), ERROR_SUCCESS); }
+void Store(const std::string& data) {
+  ASSERT_EQ(StoreProxyCredentialsValue(CCredentialOwner::RunningAccount(), data), ERROR_SUCCESS);
+}
 
 std::string Selector(std::uint32_t selector) {
   std::string bytes;
@@ -98,7 +102,7 @@ TEST_F(ProxyCredentialsTest, NothingStoredGivesUnknownErrorAndNoBlock) {
 }
 
 TEST_F(ProxyCredentialsTest, ValueOfAnotherTypeIsRefused) {
-  const std::string good = BuildProxyCredentialsValue(kSelectorAes256, L"user", L"pass");
+  const std::string good = BuildProxyCredentialsValue(CCredentialOwner::RunningAccount(), kSelectorAes256, L"user", L"pass");
   Store(good);
   ASSERT_EQ(Read().status, DL_OK);
   SetRegistryString(HKEY_CURRENT_USER, kProxyCredentialsKey, kProxyCredentialsValue, L"text");
@@ -128,7 +132,7 @@ TEST_F(ProxyCredentialsTest, SelectorsPickTheirCipher) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selector);
     EXPECT_EQ(CipherOfSelector(c.selector), c.cipher);
-    const std::string data = BuildProxyCredentialsValue(c.selector, L"proxyuser", L"s3cret!");
+    const std::string data = BuildProxyCredentialsValue(CCredentialOwner::RunningAccount(), c.selector, L"proxyuser", L"s3cret!");
     EXPECT_EQ(data.substr(0, 4), Selector(c.selector));
     EXPECT_EQ((data.size() - 4) % BlockSize(c.cipher), 0u);
     Store(data);
@@ -168,11 +172,11 @@ TEST_F(ProxyCredentialsTest, CipherTextAtChunkBoundaries) {
                                     << c.cipherBytes);
     const std::wstring password = PasswordForCipherText(c.cipher, c.cipherBytes);
     const std::uint32_t selector = c.cipher == SettingsCipher::kAes256 ? kSelectorAes256 : kSelectorTripleDes;
-    const std::string data = BuildProxyCredentialsValue(selector, L"user", password);
+    const std::string data = BuildProxyCredentialsValue(CCredentialOwner::RunningAccount(), selector, L"user", password);
     ASSERT_EQ(data.size(), 4 + c.cipherBytes);
 
     CSettingsKey key;
-    DeriveSettingsKey(c.cipher, key);
+    DeriveSettingsKey(c.cipher, CurrentAccountSidText(), key);
     std::string plain;
     EXPECT_EQ(DecryptSettingsData(key, data.substr(4), plain), c.calls);
     EXPECT_EQ(plain, ComposeProxyCredentialsText("user", std::string(password.size(), 'p')));
@@ -186,9 +190,9 @@ TEST_F(ProxyCredentialsTest, CipherTextAtChunkBoundaries) {
 }
 
 TEST_F(ProxyCredentialsTest, PasswordWithoutUserName) {
-  const std::string data = BuildProxyCredentialsValue(kSelectorAes256, L"", L"onlypass");
+  const std::string data = BuildProxyCredentialsValue(CCredentialOwner::RunningAccount(), kSelectorAes256, L"", L"onlypass");
   CSettingsKey key;
-  DeriveSettingsKey(SettingsCipher::kAes256, key);
+  DeriveSettingsKey(SettingsCipher::kAes256, CurrentAccountSidText(), key);
   std::string plain;
   DecryptSettingsData(key, data.substr(4), plain);
   EXPECT_EQ(plain.find(ScrambleText("un")), std::string::npos) << "no user-name element";
@@ -203,7 +207,7 @@ TEST_F(ProxyCredentialsTest, PasswordWithoutUserName) {
 TEST_F(ProxyCredentialsTest, JapaneseValuesSurviveTheAnsiCodePage) {
   const std::wstring user = L"\u30D7\u30ED\u30AD\u30B7\u5229\u7528\u8005";  // プロキシ利用者
   const std::wstring password = L"\u5BC6pass";
-  Store(BuildProxyCredentialsValue(kSelectorTripleDes, user, password));
+  Store(BuildProxyCredentialsValue(CCredentialOwner::RunningAccount(), kSelectorTripleDes, user, password));
   const ReadResult result = Read();
   ASSERT_EQ(result.status, DL_OK);
   EXPECT_EQ(std::wstring(result.block->userName), user);
@@ -214,7 +218,7 @@ TEST_F(ProxyCredentialsTest, DamagedOrForeignDataIsRefused) {
   // 992 plain bytes: the last block is all padding, so a bit flipped in the
   // block before it breaks the padding for certain.
   const std::wstring password = PasswordForCipherText(SettingsCipher::kAes256, 1008);
-  std::string data = BuildProxyCredentialsValue(kSelectorAes256, L"user", password);
+  std::string data = BuildProxyCredentialsValue(CCredentialOwner::RunningAccount(), kSelectorAes256, L"user", password);
   ASSERT_EQ(data.size(), 4u + 1008u);
   data[4 + 1008 - 17] ^= 0x01;
   Store(data);
@@ -247,7 +251,7 @@ TEST_F(ProxyCredentialsTest, DamagedOrForeignDataIsRefused) {
 
   // A plain text that is no well-formed document.
   CSettingsKey key;
-  DeriveSettingsKey(SettingsCipher::kAes256, key);
+  DeriveSettingsKey(SettingsCipher::kAes256, CurrentAccountSidText(), key);
   Store(Selector(1) + EncryptSettingsData(key, "<" + ScrambleText("un") + "><x></y>"));
   EXPECT_EQ(Read().status, DL_UNKNOWN_ERROR);
 }
@@ -304,6 +308,32 @@ TEST_F(ProxyCredentialsTest, ToolDeletesTheStoredValue) {
   EXPECT_EQ(RunTool(L"/delete"), 0u);
   EXPECT_EQ(Read().status, DL_UNKNOWN_ERROR);
   EXPECT_EQ(RunTool(L"/delete"), 0u) << "nothing to delete is no failure";
+}
+
+// A download that runs as SYSTEM has no user's credentials: an
+// administrator stores them for the SYSTEM account, where a program running
+// as SYSTEM finds them (its HKEY_CURRENT_USER is HKEY_USERS\.DEFAULT) and
+// with the key of SYSTEM's SID. The test runs as a user, so it reads them
+// with that hive and SID given.
+TEST_F(ProxyCredentialsTest, ToolStoresForTheSystemAccountWhatItsDownloaderReads) {
+  const CCredentialOwner system = CCredentialOwner::LocalSystem(KEY_ALL_ACCESS);
+  ASSERT_TRUE(system.IsValid());
+  DeleteRegistryTree(system.Hive(), kProxyCredentialsKey);
+
+  ASSERT_EQ(RunTool(L"/system /user:machine /password:\u5BC6m"), 0u);
+  std::wstring userName;
+  std::wstring password;
+  ReadStoredProxyCredentials(CCredentialOwner::LocalSystem(KEY_READ), userName, password);
+  EXPECT_EQ(userName, L"machine");
+  EXPECT_EQ(password, L"\u5BC6m");
+  // Not the user's.
+  EXPECT_EQ(Read().status, DL_UNKNOWN_ERROR);
+
+  EXPECT_EQ(RunTool(L"/system /delete"), 0u);
+  EXPECT_THROW(
+      ReadStoredProxyCredentials(CCredentialOwner::LocalSystem(KEY_READ), userName, password),
+      CFileException);
+  DeleteRegistryTree(system.Hive(), kProxyCredentialsKey);
 }
 
 }  // namespace
