@@ -266,6 +266,29 @@ TEST_F(ClientSettingsTest, ASettingsFileAnotherAccountMayChangeIsNotRead) {
   }
 }
 
+// The commented sample the installer puts in place (built beside the
+// programs into installer/) reads as its comments say: the defaults, and no
+// base folder until an administrator gives one.
+TEST_F(ClientSettingsTest, TheInstalledSampleReadsAsItsCommentsSay) {
+  const std::string sample =
+      ReadFileBytes(TestProgramFolder() + L"\\..\\installer\\" + kClientSettingsFileName);
+  ASSERT_FALSE(sample.empty());
+  // Lines end with CR LF; the Japanese comments are code page 932.
+  for (const std::string& line : SplitCrLfLines(sample)) {
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(CodePageToWide(kJapaneseCodePage, line).find(L'\xFFFD'), std::wstring::npos);
+  }
+  EXPECT_NE(CodePageToWide(kJapaneseCodePage, sample).find(L"設定ファイル"), std::wstring::npos);
+
+  WriteSettings(sample.c_str());
+  EXPECT_EQ(ReadActionSetting(), kDefaultAction);
+  EXPECT_EQ(ReadBalloonSetting(), kDefaultBalloon);
+  std::wstring folder;
+  EXPECT_FALSE(ReadBaseFolderSetting({}, folder));
+  EXPECT_EQ(LogMessages(kStepLogFileName),
+            (std::vector<std::string>{"Step 1 : BALLOON(INI) = 0", "Step 1 : ACTION(INI) = 1"}));
+}
+
 TEST_F(ClientSettingsTest, ReadPolicyDwordReportsWin32Codes) {
   int value = -5;
   EXPECT_EQ(ReadPolicyDword(nullptr, HKEY_CURRENT_USER, kActionPolicyValue, value),
