@@ -17,7 +17,7 @@ bool EqualsIgnoringCase(const std::wstring& text, const wchar_t* lower) {
   return i == text.size() && lower[i] == L'\0';
 }
 
-// The text as XML character data and attribute values may hold it.
+// The text as an element's character data may hold it.
 std::wstring Escaped(const std::wstring& text) {
   std::wstring escaped;
   for (const wchar_t c : text) {
@@ -25,8 +25,6 @@ std::wstring Escaped(const std::wstring& text) {
       case L'&': escaped += L"&amp;"; break;
       case L'<': escaped += L"&lt;"; break;
       case L'>': escaped += L"&gt;"; break;
-      case L'"': escaped += L"&quot;"; break;
-      case L'\'': escaped += L"&apos;"; break;
       default: escaped += c;
     }
   }

@@ -23,6 +23,7 @@ file:
 Later tests sign their own files with sign(path_in, path_out, signer).
 """
 
+import datetime
 import os
 import shutil
 import subprocess
@@ -60,6 +61,25 @@ extendedKeyUsage = codeSigning
 subjectKeyIdentifier = hash
 """
 
+# What "openssl ca" needs to issue certificates: its database and serials.
+CA_CONFIG = """\
+[ca]
+default_ca = test_ca
+
+[test_ca]
+database = {folder}/index.txt
+new_certs_dir = {folder}/issued
+rand_serial = yes
+policy = any_subject
+unique_subject = no
+copy_extensions = none
+
+[any_subject]
+countryName = optional
+organizationName = optional
+commonName = supplied
+"""
+
 CABINET_TEXT = b"Signature test cabinet.\r\n"
 
 # The folder of the PKI that make_pki made last in this process.
@@ -84,34 +104,43 @@ def trust_fixture_dir_of(build):
 
 def make_pki(build):
     """Makes a new root CA and the signers' certificates into <build>/pki and
-    returns that folder."""
+    returns that folder. The certificates were issued a day ago, as any
+    certificate in use was: Wine checks a signature at the signed file's
+    time, and an installer writes the times its package holds."""
     global _current_pki_dir
     pki = pki_dir_of(build)
     shutil.rmtree(pki, ignore_errors=True)
-    os.makedirs(pki)
+    os.makedirs(os.path.join(pki, "issued"))
     extensions = os.path.join(pki, "extensions.cnf")
     with open(extensions, "w", encoding="ascii") as out:
         out.write(CODE_SIGNING_EXTENSIONS)
+    config = os.path.join(pki, "ca.cnf")
+    with open(config, "w", encoding="ascii") as out:
+        out.write(CA_CONFIG.format(folder=pki))
+    with open(os.path.join(pki, "index.txt"), "w", encoding="ascii"):
+        pass
+    start = (datetime.datetime.now(datetime.timezone.utc) - datetime.timedelta(days=1)).strftime(
+        "%y%m%d%H%M%SZ")
 
     def path(name):
         return os.path.join(pki, name)
 
-    _run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-sha256",
-          "-days", VALID_DAYS, "-subj", ROOT_SUBJECT, "-keyout", path("root.key"),
-          "-out", path("root.pem"), "-config", extensions, "-extensions", "root"])
-    _run(["openssl", "x509", "-in", path("root.pem"), "-outform", "DER", "-out", path("root.cer")])
-
-    for serial, (signer, subject) in enumerate(sorted(SIGNERS.items()), start=2):
+    def issue(name, subject, extensions_section, issuer=None):
+        """A certificate for a new key: by the root, or self-signed."""
         _run(["openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-subj", subject,
-              "-keyout", path(signer + ".key"), "-out", path(signer + ".csr")])
-        _run(["openssl", "x509", "-req", "-in", path(signer + ".csr"), "-sha256",
-              "-days", VALID_DAYS, "-CA", path("root.pem"), "-CAkey", path("root.key"),
-              "-set_serial", str(serial), "-extfile", extensions, "-extensions", "leaf",
-              "-out", path(signer + ".pem")])
+              "-keyout", path(name + ".key"), "-out", path(name + ".csr")])
+        signing = (["-cert", path(issuer + ".pem"), "-keyfile", path(issuer + ".key")] if issuer
+                   else ["-selfsign", "-keyfile", path(name + ".key")])
+        _run(["openssl", "ca", "-batch", "-config", config, "-md", "sha256", "-startdate", start,
+              "-days", VALID_DAYS, "-extfile", extensions, "-extensions", extensions_section,
+              *signing, "-in", path(name + ".csr"), "-out", path(name + ".pem"), "-notext"])
+
+    issue("root", ROOT_SUBJECT, "root")
+    _run(["openssl", "x509", "-in", path("root.pem"), "-outform", "DER", "-out", path("root.cer")])
+    for signer, subject in sorted(SIGNERS.items()):
+        issue(signer, subject, "leaf", issuer="root")
     for signer, subject in SELF_SIGNED.items():
-        _run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-sha256",
-              "-days", VALID_DAYS, "-subj", subject, "-keyout", path(signer + ".key"),
-              "-out", path(signer + ".pem"), "-config", extensions, "-extensions", "self"])
+        issue(signer, subject, "self")
     _current_pki_dir = pki
     return pki
 

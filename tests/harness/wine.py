@@ -166,6 +166,11 @@ class WinePrefix:
     def program(self, name):
         return os.path.join(self.bin_dir, name)
 
+    def system_program(self, name):
+        """A program of Wine's own (sc.exe, reg.exe, msiexec.exe) as a path
+        that spawn and run take."""
+        return os.path.join(self.drive_c, "windows", "system32", name)
+
     # -- state -------------------------------------------------------------
 
     def load_registry(self, fixture):

@@ -8,32 +8,12 @@ import time
 
 from client_logs import STEP_LOG, log_texts
 from updater_machine import UPDATER, UPDATER_CLASS
+from windows_service import sc, service_state, wait_for
 
 SERVICE = "Nortavi PaveOnlineUpdateLI Client"
 FOLDER = "C:\\Client Files"  # with a space, as "Program Files"
 
 
-def sc(wine, *args):
-    """Wine's service control program."""
-    result = wine.run(os.path.join(wine.drive_c, "windows", "system32", "sc.exe"), list(args),
-                      timeout=60)
-    assert not result.timed_out, result
-    return result
-
-
-def service_state(wine):
-    """The state name "sc query" reports (RUNNING, STOPPED, ...)."""
-    for line in sc(wine, "query", SERVICE).stdout.splitlines():
-        if "STATE" in line:
-            return line.split()[-1]
-    return None
-
-
-def wait_for(condition, timeout=30):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        assert time.monotonic() < deadline
-        time.sleep(0.1)
 
 
 def updater_windows(wine):
@@ -56,13 +36,13 @@ def test_the_service_keeps_one_updater_started_and_leaves_it_running_when_it_sto
     assert sc(wine, "create", SERVICE, "binpath=", f"\"{FOLDER}\\VORNAService.exe\"").exit_code == 0
     try:
         assert sc(wine, "start", SERVICE).exit_code == 0
-        wait_for(lambda: service_state(wine) == "RUNNING")
+        wait_for(lambda: service_state(wine, SERVICE) == "RUNNING")
         wait_for(lambda: log_texts(wine, STEP_LOG, UPDATER) == ["Step 0"])
         assert updater_windows(wine) == ["1", "visible", "0"]
         assert not os.path.exists(planted_log)
 
         assert sc(wine, "stop", SERVICE).exit_code == 0
-        wait_for(lambda: service_state(wine) == "STOPPED")
+        wait_for(lambda: service_state(wine, SERVICE) == "STOPPED")
         # The service does not end its updater.
         time.sleep(0.5)
         assert updater_windows(wine) == ["1", "visible", "0"]
