@@ -38,6 +38,19 @@ std::wstring AccountName(PSID sid) {
   return std::wstring(domain) + L"\\" + name;
 }
 
+// The process token's user (a TOKEN_USER in the buffer); false when the
+// token cannot be read.
+bool ReadTokenUser(std::vector<unsigned char>& buffer) {
+  HANDLE rawToken = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &rawToken)) return false;
+  const ScopedHandle token(rawToken);
+  DWORD size = 0;
+  ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+  if (size == 0) return false;
+  buffer.assign(size, 0);
+  return ::GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size) != FALSE;
+}
+
 // SYSTEM, the administrators and the running account.
 class CTrustedAccounts {
  public:
@@ -104,17 +117,15 @@ ObjectTrust CheckHandleTrust(HANDLE object, ObjectType type, DWORD allowedRights
 }  // namespace
 
 std::wstring CurrentAccountSidText() {
-  HANDLE rawToken = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &rawToken)) return std::wstring();
-  const ScopedHandle token(rawToken);
-  DWORD size = 0;
-  ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
-  if (size == 0) return std::wstring();
-  std::vector<unsigned char> buffer(size);
-  if (!::GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) {
-    return std::wstring();
-  }
-  return SidText(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid);
+  std::vector<unsigned char> user;
+  if (!ReadTokenUser(user)) return std::wstring();
+  return SidText(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+}
+
+std::wstring CurrentAccountName() {
+  std::vector<unsigned char> user;
+  if (!ReadTokenUser(user)) return std::wstring();
+  return AccountName(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
 }
 
 HANDLE OpenObjectForCheck(const std::wstring& path, DWORD extraAccess) {

@@ -9,34 +9,17 @@
 
 #include <string>
 
+#include "core/base/win/object_trust.h"
+
 namespace core {
 
 // The running process's account as SID text ("S-1-5-18" for LocalSystem);
 // empty when the process token cannot be read.
 std::wstring CurrentAccountSidText();
 
-// What stands against trusting an object.
-enum class TrustProblem {
-  kNone,
-  kMissing,        // it does not exist
-  kUnreadable,     // it exists, but its security or attributes cannot be read
-  kLink,           // a junction or symbolic link: it may lead anywhere
-  kWrongType,      // a file where a folder belongs, or the other way round
-  kManyLinks,      // a file with more than one name (a hard link elsewhere)
-  kForeignOwner,   // owned by another account
-  kForeignWriter,  // another account may change it
-};
-
-struct ObjectTrust {
-  TrustProblem problem = TrustProblem::kNone;
-  // The foreign owner or writer as "DOMAIN\name" (SID text when the system
-  // cannot name it); empty for the other problems.
-  std::wstring account;
-
-  bool IsTrusted() const { return problem == TrustProblem::kNone; }
-};
-
-enum class ObjectType { kFolder, kFile };
+// The running process's account as "DOMAIN\name" (SID text when the system
+// cannot name it); empty when the process token cannot be read.
+std::wstring CurrentAccountName();
 
 // Rights by which an account changes an object or what lies in it: write or
 // append data, create files or folders, delete it or its contents, write its
