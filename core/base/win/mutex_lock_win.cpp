@@ -4,9 +4,17 @@
 
 namespace core {
 
+std::wstring GlobalMutexName(const wchar_t* baseName) {
+  return std::wstring(L"Global\\") + (baseName ? baseName : L"");
+}
+
+bool InstanceLockExists(const wchar_t* baseName) {
+  const ScopedHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, GlobalMutexName(baseName).c_str()));
+  return mutex.IsValid() || ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
 CMutexLock::CMutexLock(const wchar_t* baseName) {
-  const std::wstring name = std::wstring(L"Global\\") + (baseName ? baseName : L"");
-  mutex_.Reset(::CreateMutexW(nullptr, FALSE, name.c_str()));
+  mutex_.Reset(::CreateMutexW(nullptr, FALSE, GlobalMutexName(baseName).c_str()));
 }
 
 CMutexLock::~CMutexLock() { Unlock(); }

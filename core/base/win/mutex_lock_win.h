@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "core/base/win/scoped_handle_win.h"
 
 namespace core {
@@ -20,6 +22,14 @@ inline constexpr wchar_t kAdminRunningMutexName[] =
 
 // How long a program waits for its instance lock before it gives up.
 inline constexpr DWORD kInstanceLockWaitMs = 3000;
+
+// "Global\<baseName>": the lock's name, machine-wide across all sessions.
+std::wstring GlobalMutexName(const wchar_t* baseName);
+
+// Whether the lock of that base name exists now: some process has it open,
+// as an instance that runs or waits for it does. Found without creating the
+// mutex or taking it; a mutex that this account may not open exists too.
+bool InstanceLockExists(const wchar_t* baseName);
 
 // Used by one thread; Lock does not nest.
 class CMutexLock {
