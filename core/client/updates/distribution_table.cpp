@@ -100,9 +100,9 @@ void ReadUpdateRecord(CUpdateInfoRecArray& records, int kind, int withLogin,
   if (!record.updateInfoKey.empty() && record.id != 0) records.push_back(std::move(record));
 }
 
-void ReadDistributionTable(CXmlDocument& document, CUpdateInfoRecArray& records, double now) {
+bool ReadDistributionTable(CXmlDocument& document, CUpdateInfoRecArray& records, double now) {
   const CXmlNode* root = document.FindElement(&document, "paveOnlineUpdate");
-  if (!root) return;
+  if (!root) return false;
   const XmlAtom moduleName = document.GetAtom("Q-CharterModule");
   for (const CXmlNode* module = root->firstChild; module; module = module->next) {
     if (module->name != moduleName) continue;
@@ -111,6 +111,7 @@ void ReadDistributionTable(CXmlDocument& document, CUpdateInfoRecArray& records,
       ReadUpdateRecord(records, kind, withLogin, document, module, now);
     }
   }
+  return true;
 }
 
 }  // namespace core

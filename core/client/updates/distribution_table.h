@@ -11,6 +11,7 @@
 #include "core/base/xml/xml_document.h"
 #include "core/client/paths/client_paths.h"
 #include "core/client/updates/target_info.h"
+#include "core/client/updates/update_info_keys.h"
 
 namespace core {
 
@@ -57,8 +58,10 @@ bool ClassifyModuleType(CXmlDocument& document, const CXmlNode* module, int& kin
 void ReadUpdateRecord(CUpdateInfoRecArray& records, int kind, int withLogin,
                       CXmlDocument& document, const CXmlNode* module, double now);
 
-// Appends the modules of a parsed table, in table order.
-void ReadDistributionTable(CXmlDocument& document, CUpdateInfoRecArray& records, double now);
+// Appends the modules of a parsed table, in table order. False, and nothing
+// appended, when the document is no table (its root is not
+// "paveOnlineUpdate").
+bool ReadDistributionTable(CXmlDocument& document, CUpdateInfoRecArray& records, double now);
 
 // The current local time as an OLE date.
 double CurrentLocalOleDate();
@@ -68,11 +71,24 @@ double CurrentLocalOleDate();
 // more than 16 significant digits.
 bool ParseUpdateIdText(const std::wstring& text, std::uint64_t& id);
 
+// Whether a module is pending, and why.
+struct PendingDecision {
+  bool pending = false;
+  // Modules of "pavecommon" are judged by their targets: the index of the
+  // first target whose installed file is older (the one that decided), -1
+  // when none is.
+  bool byTargets = false;
+  int decidingTarget = -1;
+  // The other modules: what their product's key says about the ID.
+  UpdateIdState idState = UpdateIdState::kNoProductKey;
+};
+
 #ifdef _WIN32
-// Appends the table's modules. A table that cannot be parsed adds nothing.
-// Throws CFileException when the file cannot be opened; callers test that it
+// Appends the table's modules. False, and nothing added, when the file is no
+// table that can be read (a malformed document or another root). Throws
+// CFileException when the file cannot be opened; callers test that it
 // exists first.
-void LoadDistributionTable(CUpdateInfoRecArray& records, const std::wstring& path);
+bool LoadDistributionTable(CUpdateInfoRecArray& records, const std::wstring& path);
 
 // Which form of the pending question a program asks for the modules of
 // product keys (modules of "pavecommon" are judged by their targets).
@@ -81,6 +97,13 @@ enum class PendingCheck {
   kFolderDownloader,  // by ID text straight from the registry; a key without IDs: not pending
 };
 
+// The one decision whether a module of the table is pending: for
+// "pavecommon" (any letter case) by its targets (FindTargetNeedingUpdate),
+// for any other key by the program's form of the question
+// (FindUpdateId or FindUpdateIdInRegistry).
+PendingDecision DecideRecordPending(const CUpdateInfoRec& record, PendingCheck check);
+
+// DecideRecordPending's answer alone.
 bool IsRecordPending(const CUpdateInfoRec& record, PendingCheck check);
 #endif
 

@@ -28,6 +28,26 @@ struct CTargetInfoRec {
 
 using CTargetInfoRecArray = std::vector<CTargetInfoRec>;
 
+// What the comparison of a target with its installed file went by.
+enum class TargetBasis {
+  kNotFileTarget,    // not a complete "file" target
+  kNoFolderPath,     // its folder name has no path under kSetupFolderKeyPath
+  kNoFile,           // the installed file does not exist
+  kVersion,          // the file has a version resource: judged by version alone
+  kDate,             // it has none: judged by its last-write time
+  kNoVersionOrDate,  // neither its version nor its time can be read
+};
+
+// Whether the installed file a target names is older than the target, and
+// why. Only kVersion and kDate can need the update.
+struct TargetDecision {
+  TargetBasis basis = TargetBasis::kNotFileTarget;
+  std::wstring path;                   // the installed file, once its folder is known
+  std::uint64_t installedVersion = 0;  // kVersion: the file's version
+  double installedDate = 0;            // kDate: its local last-write time as an OLE date
+  bool needsUpdate = false;
+};
+
 // Appends at most one record for a target element: only when its "type" is
 // "file" (trimmed, case-sensitive) and its "folder" and "name" are present
 // and not blank. A "version" or "timestamp" that is missing, malformed or
@@ -47,9 +67,16 @@ bool GetFileLocalWriteTime(const std::wstring& path, double& date);
 
 // Whether the installed file the target names is older than the target:
 // by version when the file has a version resource, otherwise by last-write
-// time. False when the folder name has no path in the registry, the file
-// does not exist, or the target is not a complete "file" target.
+// time. Not older when the folder name has no path in the registry, the
+// file does not exist, or the target is not a complete "file" target.
+TargetDecision DecideTarget(const CTargetInfoRec& target);
+
+// DecideTarget's answer alone.
 bool TargetNeedsUpdate(const CTargetInfoRec& target);
+
+// The index of the first target, in order, that needs the update; -1 for
+// none. The targets after it are not looked at.
+int FindTargetNeedingUpdate(const CTargetInfoRecArray& targets);
 
 // True at the first target, in order, that needs the update; false for none.
 bool AnyTargetNeedsUpdate(const CTargetInfoRecArray& targets);

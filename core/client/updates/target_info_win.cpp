@@ -46,32 +46,47 @@ bool GetFileLocalWriteTime(const std::wstring& path, double& date) {
                               local.wSecond, date);
 }
 
-bool TargetNeedsUpdate(const CTargetInfoRec& target) {
-  if (target.type != kFileTargetType) return false;
-  if (target.folder.empty() || target.name.empty()) return false;
+TargetDecision DecideTarget(const CTargetInfoRec& target) {
+  TargetDecision decision;
+  if (target.type != kFileTargetType) return decision;
+  if (target.folder.empty() || target.name.empty()) return decision;
 
   std::wstring folderPath;
   if (QueryRegString(kSetupFolderKeyPath, target.folder.c_str(), HKEY_LOCAL_MACHINE, folderPath) !=
       ERROR_SUCCESS) {
-    return false;
+    decision.basis = TargetBasis::kNoFolderPath;
+    return decision;
   }
-  const std::wstring path = CombinePath(folderPath, target.name);
-  if (!FileExists(path)) return false;
+  decision.path = CombinePath(folderPath, target.name);
+  if (!FileExists(decision.path)) {
+    decision.basis = TargetBasis::kNoFile;
+    return decision;
+  }
 
   // A file with a version resource is judged by its version only.
-  std::uint64_t installedVersion = 0;
-  if (GetFileVersionNumber(path, installedVersion)) return installedVersion < target.version;
+  if (GetFileVersionNumber(decision.path, decision.installedVersion)) {
+    decision.basis = TargetBasis::kVersion;
+    decision.needsUpdate = decision.installedVersion < target.version;
+  } else if (GetFileLocalWriteTime(decision.path, decision.installedDate)) {
+    decision.basis = TargetBasis::kDate;
+    decision.needsUpdate = IsOleDateLater(target.timestamp, decision.installedDate);
+  } else {
+    decision.basis = TargetBasis::kNoVersionOrDate;
+  }
+  return decision;
+}
 
-  double writeTime = 0;
-  if (GetFileLocalWriteTime(path, writeTime)) return IsOleDateLater(target.timestamp, writeTime);
-  return false;
+bool TargetNeedsUpdate(const CTargetInfoRec& target) { return DecideTarget(target).needsUpdate; }
+
+int FindTargetNeedingUpdate(const CTargetInfoRecArray& targets) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (TargetNeedsUpdate(targets[i])) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 bool AnyTargetNeedsUpdate(const CTargetInfoRecArray& targets) {
-  for (const CTargetInfoRec& target : targets) {
-    if (TargetNeedsUpdate(target)) return true;
-  }
-  return false;
+  return FindTargetNeedingUpdate(targets) >= 0;
 }
 
 }  // namespace core

@@ -34,4 +34,12 @@ struct CUpdateInfoKey {
 // Products in the registry's enumeration order.
 using CUpdateInfoKeyArray = std::vector<CUpdateInfoKey>;
 
+// What a product's key says about one update.
+enum class UpdateIdState {
+  kNotRecorded,   // the key does not record the update's ID: it is pending
+  kRecorded,      // the key records it: applied
+  kNoProductKey,  // there is no key of that name (the folder downloader's
+                  // form: or it has no "ID" subkey, or its path is too long)
+};
+
 }  // namespace core

@@ -130,33 +130,36 @@ bool HasUpdateInfoKeys() {
   return !keys.empty();
 }
 
-bool IsUpdatePending(const wchar_t* keyName, std::uint64_t id) {
-  if (!keyName) return false;
+UpdateIdState FindUpdateId(const wchar_t* keyName, std::uint64_t id) {
+  if (!keyName) return UpdateIdState::kNoProductKey;
   CUpdateInfoKeyArray keys;
   ReadUpdateInfoKeys(keys);
   const CUpdateInfoKey* key = FindKey(keys, keyName);
-  return key && !Contains(key->ids, id);
+  if (!key) return UpdateIdState::kNoProductKey;
+  return Contains(key->ids, id) ? UpdateIdState::kRecorded : UpdateIdState::kNotRecorded;
+}
+
+bool IsUpdatePending(const wchar_t* keyName, std::uint64_t id) {
+  return FindUpdateId(keyName, id) == UpdateIdState::kNotRecorded;
 }
 
 bool IsUpdateApplied(const wchar_t* keyName, std::uint64_t id) {
-  if (!keyName) return false;
-  CUpdateInfoKeyArray keys;
-  ReadUpdateInfoKeys(keys);
-  const CUpdateInfoKey* key = FindKey(keys, keyName);
-  return key && Contains(key->ids, id);
+  return FindUpdateId(keyName, id) == UpdateIdState::kRecorded;
 }
 
-bool IsUpdatePendingInRegistry(const wchar_t* keyName, std::uint64_t id) {
-  if (!keyName || !*keyName || IsDefaultKeyName(keyName)) return false;
+UpdateIdState FindUpdateIdInRegistry(const wchar_t* keyName, std::uint64_t id) {
+  if (!keyName || !*keyName || IsDefaultKeyName(keyName)) return UpdateIdState::kNoProductKey;
 
   wchar_t idText[kIdTextChars];
-  if (_snwprintf_s(idText, kIdTextChars, _TRUNCATE, L"%016I64x", id) < 0) return false;
+  if (_snwprintf_s(idText, kIdTextChars, _TRUNCATE, L"%016I64x", id) < 0) {
+    return UpdateIdState::kNoProductKey;
+  }
   const std::wstring path = IdContainerPath(keyName);
-  if (path.size() >= kPathChars) return false;
+  if (path.size() >= kPathChars) return UpdateIdState::kNoProductKey;
 
   ScopedRegKey key;
   if (OpenRegKey(HKEY_LOCAL_MACHINE, path.c_str(), KEY_ENUMERATE_SUB_KEYS, key) != ERROR_SUCCESS) {
-    return false;
+    return UpdateIdState::kNoProductKey;
   }
 
   std::wstring name(kSubkeyNameChars, L'\0');
@@ -167,10 +170,14 @@ bool IsUpdatePendingInRegistry(const wchar_t* keyName, std::uint64_t id) {
     if (result != ERROR_SUCCESS) break;
     const std::wstring found(name.data(), length);
     WriteStepLogFormat(kModulesStep, L"%s", found.c_str());
-    if (EqualsIgnoringCase(found, idText)) return false;
+    if (EqualsIgnoringCase(found, idText)) return UpdateIdState::kRecorded;
   }
   if (result != ERROR_NO_MORE_ITEMS) WriteStepLogFormat(kModulesStep, L"Error Result = %d", result);
-  return true;
+  return UpdateIdState::kNotRecorded;
+}
+
+bool IsUpdatePendingInRegistry(const wchar_t* keyName, std::uint64_t id) {
+  return FindUpdateIdInRegistry(keyName, id) == UpdateIdState::kNotRecorded;
 }
 
 }  // namespace core

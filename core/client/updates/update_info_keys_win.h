@@ -50,20 +50,27 @@ void ReadUpdateIds(const wchar_t* keyName, CUpdateIDArray& ids);
 // True when at least one product key exists.
 bool HasUpdateInfoKeys();
 
-// The updater's form: true when the product's key exists and its IDs do not
-// contain id (so a key without IDs has everything pending); false for an
-// unknown or null keyName.
+// The updater's form: whether the product's key (ReadUpdateInfoKeys) records
+// id among its IDs. A key without IDs records nothing, so everything is
+// pending for it; an unknown or null keyName has no product key.
+UpdateIdState FindUpdateId(const wchar_t* keyName, std::uint64_t id);
+
+// FindUpdateId says kNotRecorded.
 bool IsUpdatePending(const wchar_t* keyName, std::uint64_t id);
 
-// True when the product's key exists and its IDs contain id.
+// FindUpdateId says kRecorded.
 bool IsUpdateApplied(const wchar_t* keyName, std::uint64_t id);
 
-// The folder downloader's form, straight from the registry: true when the
-// product's "ID" subkey exists and none of its subkey names equals id written
-// as 16 lower-case, zero-padded hexadecimal digits (ignoring case). False for
-// a null, empty or "nvou01" keyName, for a path of 260 characters or more and
-// when there is no "ID" subkey. Every name looked at goes to the step log
-// (step 8); an enumeration error adds "Error Result = <code>".
+// The folder downloader's form, straight from the registry: kRecorded when
+// one of the names under the product's "ID" subkey equals id written as 16
+// lower-case, zero-padded hexadecimal digits (ignoring case), kNotRecorded
+// when none does. kNoProductKey for a null, empty or "nvou01" keyName, for a
+// path of 260 characters or more and when there is no "ID" subkey. Every
+// name looked at goes to the step log (step 8); an enumeration error adds
+// "Error Result = <code>".
+UpdateIdState FindUpdateIdInRegistry(const wchar_t* keyName, std::uint64_t id);
+
+// FindUpdateIdInRegistry says kNotRecorded.
 bool IsUpdatePendingInRegistry(const wchar_t* keyName, std::uint64_t id);
 
 }  // namespace core
