@@ -138,25 +138,24 @@ LONG SignerChainStatus(const CRYPT_PROVIDER_SGNR* signer) {
   return TRUST_E_FAIL;
 }
 
-// Whether the first organisation attribute of the certificate's subject is
-// exactly the expected text. The comparison covers the whole attribute as
-// reported, so a value with an embedded NUL after the expected text differs.
-bool OrganisationIs(PCCERT_CONTEXT cert, const wchar_t* expected) {
+// The first organisation attribute of the certificate's subject, the whole
+// attribute as reported (an embedded NUL included); empty when it has none
+// or the name cannot be read.
+std::wstring OrganisationOf(PCCERT_CONTEXT cert) {
   const ScopedLibrary crypt32 = LoadSystemLibrary(L"crypt32.dll");
-  if (!crypt32) return false;
+  if (!crypt32) return std::wstring();
   const auto getNameString = LookUp<CertGetNameStringFunction>(crypt32.Get(), "CertGetNameStringW");
-  if (getNameString == nullptr) return false;
+  if (getNameString == nullptr) return std::wstring();
 
   char organisationOid[] = szOID_ORGANIZATION_NAME;
   const DWORD length = getNameString(cert, CERT_NAME_ATTR_TYPE, 0, organisationOid, nullptr, 0);
-  if (length == 0) return false;
+  if (length == 0) return std::wstring();
   std::vector<wchar_t> name(static_cast<size_t>(length) + 1, L'\0');
   const DWORD written =
       getNameString(cert, CERT_NAME_ATTR_TYPE, 0, organisationOid, name.data(), length + 1);
-  if (written == 0) return false;
+  if (written == 0) return std::wstring();
   // The count includes the terminating NUL.
-  const std::wstring organisation(name.data(), written - 1);
-  return organisation == expected;
+  return std::wstring(name.data(), written - 1);
 }
 
 // Windows Sockets 2.0 for as long as the object lives.
@@ -193,25 +192,35 @@ LONG VerifyFileTrust(const wchar_t* path) {
   return SignerChainStatus(FirstSigner(wintrust, verification.State()));
 }
 
+LONG ReadSigningOrganisation(const wchar_t* path, std::wstring& organisation) {
+  organisation.clear();
+  if (path == nullptr) return E_INVALIDARG;
+  CWinTrustLibrary wintrust;
+  if (wintrust.winVerifyTrust == nullptr || wintrust.provDataFromStateData == nullptr ||
+      wintrust.provSignerFromChain == nullptr || wintrust.provCertFromChain == nullptr) {
+    return E_NOTIMPL;
+  }
+  CTrustVerification verification(wintrust.winVerifyTrust, path, WTD_UICONTEXT_INSTALL);
+  const LONG status = verification.Verify();
+  if (status != 0) return status;
+
+  CRYPT_PROVIDER_SGNR* signer = FirstSigner(wintrust, verification.State());
+  // Certificate 0 of the signer's chain is the signing certificate itself.
+  const CRYPT_PROVIDER_CERT* signingCert =
+      signer != nullptr ? wintrust.provCertFromChain(signer, 0) : nullptr;
+  if (signingCert != nullptr && signingCert->pCert != nullptr) {
+    organisation = OrganisationOf(signingCert->pCert);
+  }
+  return SignerChainStatus(signer);
+}
+
 bool VerifyPublisher(const wchar_t* path, const wchar_t* expectedOrganisation) {
   // An empty name would match a certificate without an organisation.
   if (path == nullptr || expectedOrganisation == nullptr || *expectedOrganisation == L'\0') {
     return false;
   }
-  CWinTrustLibrary wintrust;
-  if (wintrust.winVerifyTrust == nullptr || wintrust.provDataFromStateData == nullptr ||
-      wintrust.provSignerFromChain == nullptr || wintrust.provCertFromChain == nullptr) {
-    return false;
-  }
-  CTrustVerification verification(wintrust.winVerifyTrust, path, WTD_UICONTEXT_INSTALL);
-  if (verification.Verify() != 0) return false;
-
-  CRYPT_PROVIDER_SGNR* signer = FirstSigner(wintrust, verification.State());
-  if (SignerChainStatus(signer) != 0) return false;
-  // Certificate 0 of the signer's chain is the signing certificate itself.
-  const CRYPT_PROVIDER_CERT* signingCert = wintrust.provCertFromChain(signer, 0);
-  if (signingCert == nullptr || signingCert->pCert == nullptr) return false;
-  return OrganisationIs(signingCert->pCert, expectedOrganisation);
+  std::wstring organisation;
+  return ReadSigningOrganisation(path, organisation) == 0 && organisation == expectedOrganisation;
 }
 
 std::wstring DescribeSource(const wchar_t* url) {

@@ -34,10 +34,18 @@ inline constexpr wchar_t kPublisherOrganisation[] = L"NORTAVI CORPORATION";
 // points cannot be loaded; E_INVALIDARG for a null path. Callers test for 0.
 LONG VerifyFileTrust(const wchar_t* path);
 
-// True only when the file's signature is valid and the organisation ("O",
-// 2.5.4.10) in the subject of the signing certificate equals
-// expectedOrganisation exactly, letter case included. False for a null
-// argument and whenever anything on the way is missing.
+// Who signed the file: the organisation ("O", 2.5.4.10) in the subject of
+// its signing certificate, as the certificate holds it (an embedded NUL
+// included). Returns the verification's status as VerifyFileTrust tells it,
+// 0 when the signature is valid. The organisation is set whenever the trust
+// provider accepted the file and named a signing certificate that has one,
+// also when its chain is not trusted; otherwise it is empty.
+LONG ReadSigningOrganisation(const wchar_t* path, std::wstring& organisation);
+
+// True only when the file's signature is valid and the organisation of
+// ReadSigningOrganisation equals expectedOrganisation exactly, letter case
+// included. False for a null or empty argument and whenever anything on the
+// way is missing.
 bool VerifyPublisher(const wchar_t* path, const wchar_t* expectedOrganisation);
 
 // The IPv4 addresses of the URL's host in dotted decimal, joined by ";", or
