@@ -326,20 +326,20 @@ void PrepareClientLogs(const std::wstring& commonAppDataFolder) {
   }
 }
 
-bool IsProgramPlaceTrusted(const std::wstring& program, std::wstring& place, ObjectTrust& trust) {
+std::array<ProgramPlace, 3> CheckProgramPlaces(const std::wstring& program) {
   const std::wstring folder = FolderOfPath(program);
-  const struct {
-    std::wstring path;
-    ObjectType type;
-  } kPlaces[] = {
-      {FolderOfPath(folder), ObjectType::kFolder},
-      {folder, ObjectType::kFolder},
-      {program, ObjectType::kFile},
-  };
-  for (const auto& candidate : kPlaces) {
-    trust = CheckObjectTrust(candidate.path, candidate.type);
-    if (!trust.IsTrusted()) {
+  return {{
+      {FolderOfPath(folder), CheckObjectTrust(FolderOfPath(folder), ObjectType::kFolder)},
+      {folder, CheckObjectTrust(folder, ObjectType::kFolder)},
+      {program, CheckObjectTrust(program, ObjectType::kFile)},
+  }};
+}
+
+bool IsProgramPlaceTrusted(const std::wstring& program, std::wstring& place, ObjectTrust& trust) {
+  for (const ProgramPlace& candidate : CheckProgramPlaces(program)) {
+    if (!candidate.trust.IsTrusted()) {
       place = candidate.path;
+      trust = candidate.trust;
       return false;
     }
   }

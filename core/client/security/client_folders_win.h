@@ -9,6 +9,7 @@
 //   ...\client\updates, ...\updates\<ID>     the table and the module folders
 //   ...\client\temp, ...\client\logs         the updater's own
 
+#include <array>
 #include <string>
 
 #include "core/base/win/object_trust_win.h"
@@ -65,11 +66,21 @@ bool TakeOverClientDataTree(const std::wstring& commonAppDataFolder);
 // removed (or moved away) and created anew.
 void PrepareClientLogs(const std::wstring& commonAppDataFolder);
 
+// One of the places a program's trust depends on, as CheckObjectTrust sees it.
+struct ProgramPlace {
+  std::wstring path;
+  ObjectTrust trust;
+};
+
+// The places of a program in the order they are judged: the folder above
+// its folder, its folder, and the program itself.
+std::array<ProgramPlace, 3> CheckProgramPlaces(const std::wstring& program);
+
 // Whether a program that lies in the client's folders may be started by a
-// program that trusts it with its own rights: the program, its folder and
-// the folder above it are out of other accounts' reach (CheckObjectTrust),
-// so that nobody can put a library beside it or swap it. False, with place
-// and trust naming the first that is not.
+// program that trusts it with its own rights: all its places
+// (CheckProgramPlaces) are out of other accounts' reach, so that nobody can
+// put a library beside it or swap it. False, with place and trust naming
+// the first that is not.
 bool IsProgramPlaceTrusted(const std::wstring& program, std::wstring& place, ObjectTrust& trust);
 
 // IsProgramPlaceTrusted, and when it is not, an error-log line naming the
