@@ -19,9 +19,6 @@ using namespace core;
 
 namespace {
 
-// Action 1 and 2 let the updater apply the updates now.
-bool AllowsApplying(int action) { return action == kApplyAction || action == kAlsoApplyAction; }
-
 void TellUpdater(std::uint32_t command, const MonitorTimings& timings,
                  const std::function<void()>& whenTaken = {}) {
   if (!SendUpdaterCommand(command, timings.commandDeadlines, timings.pipeTransferLimitMs,

@@ -17,17 +17,6 @@ namespace {
 constexpr std::size_t kPathChars = 260;
 constexpr int kMonitorSettingsStep = 1;
 
-// A REG_DWORD policy value when there is one, else the settings file.
-// Tells which of the two gave the number.
-int ReadPolicyOrSettingsInt(const wchar_t* policyKey, const wchar_t* policyValue,
-                            const wchar_t* section, const wchar_t* settingsKey, int defaultValue,
-                            bool& fromPolicy,
-                            SettingsRefusal refusal = SettingsRefusal::kLogged) {
-  int value = 0;
-  fromPolicy = ReadPolicyDword(policyKey, HKEY_CURRENT_USER, policyValue, value) == ERROR_SUCCESS;
-  return fromPolicy ? value : ReadSettingsInt(defaultValue, section, settingsKey, refusal);
-}
-
 }  // namespace
 
 LONG ReadPolicyDword(const wchar_t* path, HKEY hive, const wchar_t* valueName, int& value) {
@@ -58,38 +47,79 @@ std::wstring GetClientSettingsPath() {
   return path.size() < kPathChars ? path : std::wstring();
 }
 
-// A settings file, or its folder, that another account than SYSTEM, the
-// administrators and the reading program's own account owns or may change
-// (or a link in its place) is not read: a program running as SYSTEM would
-// otherwise take its base folder from a user. The readers below then behave
-// as without a file, after an error-log line naming it.
-bool MayReadSettingsFile(const std::wstring& path, SettingsRefusal refusal) {
-  const ObjectTrust file = CheckObjectTrust(path, ObjectType::kFile);
-  // No file: the readers give their defaults.
-  if (file.problem == TrustProblem::kMissing) return true;
-  const std::wstring folder = FolderOfPath(path);
-  const ObjectTrust folderTrust = CheckObjectTrust(folder, ObjectType::kFolder);
-  const bool folderTrusted = folderTrust.IsTrusted();
-  if (folderTrusted && file.IsTrusted()) return true;
+// The checked settings file's path when the readers may read it (also when
+// it is missing); empty otherwise, after the error-log line of a refused
+// file where the refusal is logged.
+std::wstring ReadableSettingsPath(SettingsRefusal refusal) {
+  const SettingsFileCheck file = CheckSettingsFile();
+  if (file.path.empty()) return std::wstring();
+  if (file.mayRead) return file.path;
   if (refusal == SettingsRefusal::kLogged) {
-    ReportSettingsFileNotTrusted(folderTrusted ? path : folder, folderTrusted ? file : folderTrust);
+    ReportSettingsFileNotTrusted(file.refusedPlace, file.refusal);
   }
-  return false;
+  return std::wstring();
+}
+
+// A number from the settings file, and whether the file gave it: a key with
+// a text gives its number; a missing key or an empty text the default.
+IntSetting FindSettingsInt(int defaultValue, const wchar_t* section, const wchar_t* key,
+                           SettingsRefusal refusal) {
+  const std::wstring path = ReadableSettingsPath(refusal);
+  if (path.empty()) return {defaultValue, SettingSource::kDefault};
+  wchar_t probe[2] = {};
+  const bool given = ::GetPrivateProfileStringW(section, key, L"", probe, 2, path.c_str()) > 0;
+  return {static_cast<int>(::GetPrivateProfileIntW(section, key, defaultValue, path.c_str())),
+          given ? SettingSource::kFile : SettingSource::kDefault};
+}
+
+// A REG_DWORD policy value when there is one, else the settings file, else
+// the default.
+IntSetting FindPolicyOrSettingsInt(const wchar_t* policyKey, const wchar_t* policyValue,
+                                   const wchar_t* section, const wchar_t* settingsKey,
+                                   int defaultValue, SettingsRefusal refusal) {
+  int value = 0;
+  if (ReadPolicyDword(policyKey, HKEY_CURRENT_USER, policyValue, value) == ERROR_SUCCESS) {
+    return {value, SettingSource::kPolicy};
+  }
+  return FindSettingsInt(defaultValue, section, settingsKey, refusal);
 }
 
 }  // namespace
 
+SettingsFileCheck CheckSettingsFile() {
+  SettingsFileCheck check;
+  check.path = GetClientSettingsPath();
+  if (check.path.empty()) return check;
+  const ObjectTrust file = CheckObjectTrust(check.path, ObjectType::kFile);
+  check.present = file.problem != TrustProblem::kMissing;
+  // No file: the readers give their defaults.
+  if (!check.present) {
+    check.mayRead = true;
+    return check;
+  }
+  const std::wstring folder = FolderOfPath(check.path);
+  const ObjectTrust folderTrust = CheckObjectTrust(folder, ObjectType::kFolder);
+  if (folderTrust.IsTrusted() && file.IsTrusted()) {
+    check.mayRead = true;
+    return check;
+  }
+  check.refusedPlace = folderTrust.IsTrusted() ? check.path : folder;
+  check.refusal = folderTrust.IsTrusted() ? file : folderTrust;
+  return check;
+}
+
 int ReadSettingsInt(int defaultValue, const wchar_t* section, const wchar_t* key,
                     SettingsRefusal refusal) {
-  const std::wstring path = GetClientSettingsPath();
-  if (path.empty() || !MayReadSettingsFile(path, refusal)) return defaultValue;
+  const std::wstring path = ReadableSettingsPath(refusal);
+  if (path.empty()) return defaultValue;
   return static_cast<int>(::GetPrivateProfileIntW(section, key, defaultValue, path.c_str()));
 }
 
-DWORD ReadSettingsString(const wchar_t* section, const wchar_t* key, std::wstring& text) {
+DWORD ReadSettingsString(const wchar_t* section, const wchar_t* key, std::wstring& text,
+                         SettingsRefusal refusal) {
   text.clear();
-  const std::wstring path = GetClientSettingsPath();
-  if (path.empty() || !MayReadSettingsFile(path, SettingsRefusal::kLogged)) return 0;
+  const std::wstring path = ReadableSettingsPath(refusal);
+  if (path.empty()) return 0;
   wchar_t buffer[kSettingsStringChars] = {};
   const DWORD length =
       ::GetPrivateProfileStringW(section, key, L"", buffer, kSettingsStringChars, path.c_str());
@@ -97,57 +127,83 @@ DWORD ReadSettingsString(const wchar_t* section, const wchar_t* key, std::wstrin
   return length;
 }
 
-bool ReadBaseFolderSetting(const std::vector<std::wstring>& arguments, std::wstring& folder) {
-  std::wstring value;
-  const wchar_t* stepFormat = nullptr;
-  if (FindBaseFolderArgument(arguments, value)) {
-    stepFormat = L"BASEFOLDER(ARG) = %s";
-  } else if (QueryRegString(kDownloadPolicyKey, kBaseFolderPolicyValue, HKEY_CURRENT_USER, value) ==
-                 ERROR_SUCCESS &&
-             !value.empty()) {
-    if (value.size() > kMaxBaseFolderChars) {
-      WriteErrorLog(L"フォルダ名が長すぎます。%s", value.c_str());
-      return false;
-    }
-    stepFormat = L"BASEFOLDER(REG) = %s";
-  } else if (ReadSettingsString(kDownloadSection, kBaseFolderSettingsKey, value) > 0) {
-    stepFormat = L"BASEFOLDER(INI) = %s";
+TextSetting FindBaseFolderSetting(const std::vector<std::wstring>& arguments,
+                                  SettingsRefusal refusal) {
+  TextSetting folder;
+  if (FindBaseFolderArgument(arguments, folder.value)) {
+    folder.source = SettingSource::kArgument;
+  } else if (QueryRegString(kDownloadPolicyKey, kBaseFolderPolicyValue, HKEY_CURRENT_USER,
+                            folder.value) == ERROR_SUCCESS &&
+             !folder.value.empty()) {
+    folder.source = SettingSource::kPolicy;
+  } else if (ReadSettingsString(kDownloadSection, kBaseFolderSettingsKey, folder.value, refusal) >
+             0) {
+    folder.source = SettingSource::kFile;
   } else {
-    WriteErrorLog(L"アップデートモジュールの取得先フォルダを指定してください。");
-    return false;
+    folder.value.clear();
+    folder.source = SettingSource::kDefault;
   }
-  WriteStepLogFormat(kBaseFolderStep, stepFormat, value.c_str());
-  folder = value;
+  return folder;
+}
+
+IntSetting FindActionSetting(SettingsRefusal refusal) {
+  return FindPolicyOrSettingsInt(kDownloadPolicyKey, kActionPolicyValue, kDownloadSection,
+                                 kActionSettingsKey, kDefaultAction, refusal);
+}
+
+IntSetting FindBalloonSetting(SettingsRefusal refusal) {
+  return FindPolicyOrSettingsInt(kUpdatePolicyKey, kBalloonPolicyValue, kUpdateSection,
+                                 kBalloonSettingsKey, kDefaultBalloon, refusal);
+}
+
+bool ReadBaseFolderSetting(const std::vector<std::wstring>& arguments, std::wstring& folder) {
+  const TextSetting setting = FindBaseFolderSetting(arguments, SettingsRefusal::kLogged);
+  const wchar_t* stepFormat = nullptr;
+  switch (setting.source) {
+    case SettingSource::kArgument:
+      stepFormat = L"BASEFOLDER(ARG) = %s";
+      break;
+    case SettingSource::kPolicy:
+      if (setting.value.size() > kMaxBaseFolderChars) {
+        WriteErrorLog(L"フォルダ名が長すぎます。%s", setting.value.c_str());
+        return false;
+      }
+      stepFormat = L"BASEFOLDER(REG) = %s";
+      break;
+    case SettingSource::kFile:
+      stepFormat = L"BASEFOLDER(INI) = %s";
+      break;
+    case SettingSource::kDefault:
+      WriteErrorLog(L"アップデートモジュールの取得先フォルダを指定してください。");
+      return false;
+  }
+  WriteStepLogFormat(kBaseFolderStep, stepFormat, setting.value.c_str());
+  folder = setting.value;
   return true;
 }
 
 int ReadActionSetting() {
-  bool fromPolicy = false;
-  const int action = ReadPolicyOrSettingsInt(kDownloadPolicyKey, kActionPolicyValue,
-                                             kDownloadSection, kActionSettingsKey, kDefaultAction,
-                                             fromPolicy);
-  WriteStepLogFormat(kMonitorSettingsStep, fromPolicy ? L"ACTION(REG) = %d" : L"ACTION(INI) = %d",
-                     action);
-  return action;
+  const IntSetting action = FindActionSetting(SettingsRefusal::kLogged);
+  WriteStepLogFormat(kMonitorSettingsStep,
+                     action.source == SettingSource::kPolicy ? L"ACTION(REG) = %d"
+                                                             : L"ACTION(INI) = %d",
+                     action.value);
+  return action.value;
 }
 
 int ReadBalloonSetting() {
-  bool fromPolicy = false;
-  const int balloon = ReadPolicyOrSettingsInt(kUpdatePolicyKey, kBalloonPolicyValue,
-                                              kUpdateSection, kBalloonSettingsKey, kDefaultBalloon,
-                                              fromPolicy);
+  const IntSetting balloon = FindBalloonSetting(SettingsRefusal::kLogged);
   WriteStepLogFormat(kMonitorSettingsStep,
-                     fromPolicy ? L"BALLOON(REG) = %d" : L"BALLOON(INI) = %d", balloon);
-  return balloon;
+                     balloon.source == SettingSource::kPolicy ? L"BALLOON(REG) = %d"
+                                                              : L"BALLOON(INI) = %d",
+                     balloon.value);
+  return balloon.value;
 }
 
 int ReadRebootBalloonSetting(const std::vector<std::wstring>& arguments) {
   int balloon = 0;
   if (FindBalloonArgument(arguments, balloon)) return balloon;
-  bool fromPolicy = false;
-  return ReadPolicyOrSettingsInt(kUpdatePolicyKey, kBalloonPolicyValue, kUpdateSection,
-                                 kBalloonSettingsKey, kDefaultBalloon, fromPolicy,
-                                 SettingsRefusal::kSilent);
+  return FindBalloonSetting(SettingsRefusal::kSilent).value;
 }
 
 }  // namespace core

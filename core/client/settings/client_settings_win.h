@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/client/settings/setting_names.h"
+#include "core/client/settings/setting_sources.h"
 
 namespace core {
 
@@ -27,6 +28,12 @@ LONG ReadPolicyDword(const wchar_t* path, HKEY hive, const wchar_t* valueName, i
 // reminder writes no log).
 enum class SettingsRefusal { kLogged, kSilent };
 
+// The settings file, and whether another account than SYSTEM, the
+// administrators and the running account owns or may change it or its
+// folder (or a link stands in their place): then no reader reads it, and a
+// program running as SYSTEM cannot take its base folder from a user.
+SettingsFileCheck CheckSettingsFile();
+
 // A number from the settings file: defaultValue when the file or key is
 // missing, the path is unusable or the file may not be read, 0 when the text
 // does not start with a decimal number.
@@ -35,7 +42,17 @@ int ReadSettingsInt(int defaultValue, const wchar_t* section, const wchar_t* key
 
 // A text from the settings file, cut to 99 characters; empty when missing or
 // when the file may not be read. Returns the number of characters read.
-DWORD ReadSettingsString(const wchar_t* section, const wchar_t* key, std::wstring& text);
+DWORD ReadSettingsString(const wchar_t* section, const wchar_t* key, std::wstring& text,
+                         SettingsRefusal refusal = SettingsRefusal::kLogged);
+
+// The settings in force as the programs below read them, and where each
+// comes from, without their step-log lines. A base folder of the policy may
+// be longer than kMaxBaseFolderChars (the folder downloader refuses it);
+// none anywhere is an empty text from kDefault.
+TextSetting FindBaseFolderSetting(const std::vector<std::wstring>& arguments,
+                                  SettingsRefusal refusal);
+IntSetting FindActionSetting(SettingsRefusal refusal);
+IntSetting FindBalloonSetting(SettingsRefusal refusal);
 
 // The folder downloader's base folder (arguments after the program name),
 // with its step-3 log line "BASEFOLDER(ARG|REG|INI) = <folder>". False when

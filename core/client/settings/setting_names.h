@@ -32,6 +32,11 @@ constexpr int kDefaultBalloon = 0;
 constexpr int kApplyAction = 1;
 constexpr int kAlsoApplyAction = 2;
 
+// Whether the monitor has the updates applied with this action.
+constexpr bool AllowsApplying(int action) {
+  return action == kApplyAction || action == kAlsoApplyAction;
+}
+
 // The longest base folder (in characters) that is accepted.
 constexpr std::size_t kMaxBaseFolderChars = 100;
 
