@@ -21,13 +21,34 @@ bool MoveTo(HANDLE file, LONGLONG offset) {
   return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != FALSE;
 }
 
-// A plain file with one name.
-bool IsSingleFile(HANDLE file) {
+// kNone for a plain file with one name.
+TrustProblem SingleFileProblem(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION information = {};
-  return ::GetFileInformationByHandle(file, &information) &&
-         (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ==
-             0 &&
-         information.nNumberOfLinks == 1;
+  if (!::GetFileInformationByHandle(file, &information)) return TrustProblem::kUnreadable;
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return TrustProblem::kLink;
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TrustProblem::kWrongType;
+  if (information.nNumberOfLinks != 1) return TrustProblem::kManyLinks;
+  return TrustProblem::kNone;
+}
+
+bool IsSingleFile(HANDLE file) { return SingleFileProblem(file) == TrustProblem::kNone; }
+
+// The file's first kMaxLogLines lines, read from its start.
+bool ReadLogLines(HANDLE file, std::vector<std::wstring>& lines) {
+  lines.clear();
+  if (!MoveTo(file, 0)) return false;
+  CLogLineSplitter splitter;
+  std::string buffer(kReadChunkBytes, '\0');
+  while (!splitter.IsFull()) {
+    DWORD read = 0;
+    if (!::ReadFile(file, &buffer[0], kReadChunkBytes, &read, nullptr)) return false;
+    if (read == 0) break;
+    splitter.Feed(std::string_view(buffer.data(), read));
+  }
+  for (const std::string& line : splitter.Finish()) {
+    lines.push_back(CodePageToWide(kJapaneseCodePage, line));
+  }
+  return true;
 }
 
 }  // namespace
@@ -62,19 +83,7 @@ CLogFile::CLogFile(const std::wstring& path) {
 
 bool CLogFile::ReadLines(std::vector<std::wstring>& lines) {
   lines.clear();
-  if (!file_ || !MoveTo(file_.Get(), 0)) return false;
-  CLogLineSplitter splitter;
-  std::string buffer(kReadChunkBytes, '\0');
-  while (!splitter.IsFull()) {
-    DWORD read = 0;
-    if (!::ReadFile(file_.Get(), &buffer[0], kReadChunkBytes, &read, nullptr)) return false;
-    if (read == 0) break;
-    splitter.Feed(std::string_view(buffer.data(), read));
-  }
-  for (const std::string& line : splitter.Finish()) {
-    lines.push_back(CodePageToWide(kJapaneseCodePage, line));
-  }
-  return true;
+  return file_ && ReadLogLines(file_.Get(), lines);
 }
 
 bool CLogFile::Rewrite(const std::vector<std::wstring>& lines) {
@@ -100,6 +109,30 @@ bool CLogFile::Rewrite(const std::vector<std::wstring>& lines) {
   }
   if (!MoveTo(file_.Get(), 0) || WriteAllBytes(file_.Get(), front) != ERROR_SUCCESS) return false;
   return MoveTo(file_.Get(), newSize) && ::SetEndOfFile(file_.Get());
+}
+
+TrustProblem ReadLogLinesToShow(const std::wstring& path, std::vector<std::wstring>& lines) {
+  lines.clear();
+  // The name's own attributes too: a system that follows a link when it
+  // opens one shows the link here alone.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return TrustProblem::kLink;
+  }
+  const ScopedHandle file(::CreateFileW(
+      path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? TrustProblem::kMissing
+               : TrustProblem::kUnreadable;
+  }
+  const TrustProblem problem = SingleFileProblem(file.Get());
+  if (problem != TrustProblem::kNone) return problem;
+  if (ReadLogLines(file.Get(), lines)) return TrustProblem::kNone;
+  lines.clear();
+  return TrustProblem::kUnreadable;
 }
 
 }  // namespace core

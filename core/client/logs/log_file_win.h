@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/win/object_trust.h"
 #include "core/base/win/scoped_handle_win.h"
 
 namespace core {
@@ -62,5 +63,13 @@ class CLogFile {
  private:
   ScopedHandle file_;
 };
+
+// Reads a log's first kMaxLogLines lines (the newest; code page 932,
+// without their ends) only to show them: the file is opened for reading
+// alone, sharing everything, without the log lock, and nothing is created.
+// A link is never followed. kNone when read; otherwise kMissing, kLink (a
+// link in its place), kManyLinks (a file with more than one name),
+// kWrongType (a folder) or kUnreadable, and no lines.
+TrustProblem ReadLogLinesToShow(const std::wstring& path, std::vector<std::wstring>& lines);
 
 }  // namespace core

@@ -33,6 +33,18 @@ std::wstring FormatLogLine(const LogTime* time, const wchar_t* secondColumn,
          FlattenLogText(thirdColumn);
 }
 
+LogLineColumns SplitLogLine(const std::wstring& line) {
+  LogLineColumns columns;
+  const std::size_t first = line.find(L'\t');
+  columns.time = line.substr(0, first);
+  if (first == std::wstring::npos) return columns;
+  const std::size_t second = line.find(L'\t', first + 1);
+  columns.second = line.substr(first + 1, second == std::wstring::npos ? std::wstring::npos
+                                                                       : second - first - 1);
+  if (second != std::wstring::npos) columns.third = line.substr(second + 1);
+  return columns;
+}
+
 void InsertLogLine(std::vector<std::wstring>& lines, std::wstring line) {
   lines.insert(lines.begin(), std::move(line));
   if (lines.size() > kMaxLogLines) lines.resize(kMaxLogLines);

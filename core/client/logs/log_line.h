@@ -34,6 +34,18 @@ std::wstring FormatLogTimestamp(const LogTime* time);
 std::wstring FormatLogLine(const LogTime* time, const wchar_t* secondColumn,
                            const wchar_t* thirdColumn);
 
+// The three columns of an entry as FormatLogLine joins them.
+struct LogLineColumns {
+  std::wstring time;
+  std::wstring second;
+  std::wstring third;
+};
+
+// Splits an entry at its first two TABs; the third column is the rest, TABs
+// included. A line with fewer TABs (not written by a client program) leaves
+// the columns after its last part empty.
+LogLineColumns SplitLogLine(const std::wstring& line);
+
 // Inserts the entry at the top and drops what falls past kMaxLogLines.
 void InsertLogLine(std::vector<std::wstring>& lines, std::wstring line);
 

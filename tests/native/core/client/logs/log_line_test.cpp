@@ -29,6 +29,34 @@ TEST(LogLine, LineBreaksAndTabsInTextBecomeSpaces) {
   EXPECT_EQ(FormatLogLine(&kMorning, L"a\tb\r\n", L"x"), L"2026/03/07 09:05:02\ta b  \tx");
 }
 
+TEST(LogLine, SplitsAnEntryIntoItsColumns) {
+  struct Case {
+    std::wstring line;
+    LogLineColumns columns;
+  };
+  const Case cases[] = {
+      {L"2026/03/07 09:05:02\tVORNAUpdater.exe\tStep 3",
+       {L"2026/03/07 09:05:02", L"VORNAUpdater.exe", L"Step 3"}},
+      {L"\tVORNAMonitor.exe\t", {L"", L"VORNAMonitor.exe", L""}},
+      // The third column keeps what follows, TABs included.
+      {L"t\tp\ta\tb", {L"t", L"p", L"a\tb"}},
+      // Lines that no client program wrote.
+      {L"t\tp", {L"t", L"p", L""}},
+      {L"only text", {L"only text", L"", L""}},
+      {L"", {L"", L"", L""}},
+  };
+  for (const auto& c : cases) {
+    const LogLineColumns columns = SplitLogLine(c.line);
+    EXPECT_EQ(columns.time, c.columns.time) << c.line;
+    EXPECT_EQ(columns.second, c.columns.second) << c.line;
+    EXPECT_EQ(columns.third, c.columns.third) << c.line;
+  }
+  // What FormatLogLine joins comes apart again.
+  const LogLineColumns back = SplitLogLine(FormatLogLine(&kMorning, L"VORNAStep", L"x : y"));
+  EXPECT_EQ(back.time + L"|" + back.second + L"|" + back.third,
+            L"2026/03/07 09:05:02|VORNAStep|x : y");
+}
+
 TEST(LogLine, TimestampFieldsHaveFixedWidths) {
   const LogTime late = {1999, 12, 31, 23, 59, 59};
   EXPECT_EQ(FormatLogTimestamp(&late), L"1999/12/31 23:59:59");
