@@ -7,12 +7,17 @@ namespace core {
 std::string WideToCodePage(UINT codePage, const std::wstring& text) {
   if (text.empty() || text.size() > INT_MAX) return std::string();
   const int wideLength = static_cast<int>(text.size());
-  const int length = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), wideLength,
-                                           nullptr, 0, "?", nullptr);
+  // UTF-8 represents every character and takes neither flags nor a default
+  // character (a lone surrogate becomes U+FFFD).
+  const bool utf8 = codePage == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* defaultChar = utf8 ? nullptr : "?";
+  const int length = ::WideCharToMultiByte(codePage, flags, text.data(), wideLength, nullptr, 0,
+                                           defaultChar, nullptr);
   if (length <= 0) return std::string();
   std::string result(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), wideLength, &result[0],
-                        length, "?", nullptr);
+  ::WideCharToMultiByte(codePage, flags, text.data(), wideLength, &result[0], length, defaultChar,
+                        nullptr);
   return result;
 }
 

@@ -11,7 +11,7 @@ namespace core {
 inline constexpr UINT kJapaneseCodePage = 932;
 
 // Characters that the code page cannot represent become "?"; nothing is
-// dropped and nothing fails.
+// dropped and nothing fails. CP_UTF8 represents them all.
 std::string WideToCodePage(UINT codePage, const std::wstring& text);
 
 // Invalid byte sequences become the code page's default character.

@@ -159,7 +159,10 @@ double ParseTimestampOleDate(const std::wstring& text) {
   return date;
 }
 
-std::wstring FormatTimestampText(double date) {
+namespace {
+
+// "YYYY.MM.DD hh:mm", with ":ss" when withSeconds.
+std::wstring FormatOleDate(double date, bool withSeconds) {
   if (!std::isfinite(date)) return std::wstring();
   const double linear = LinearDays(date);
   // Far outside the years 100..9999: stop before the seconds overflow.
@@ -177,9 +180,17 @@ std::wstring FormatTimestampText(double date) {
   if (year < kMinOleYear || year > kMaxOleYear) return std::wstring();
   const int hour = static_cast<int>(secondOfDay / 3600);
   const int minute = static_cast<int>(secondOfDay / 60 % 60);
-  return std::to_wstring(year) + L'.' + TwoDigits(month) + L'.' + TwoDigits(day) + L' ' +
-         TwoDigits(hour) + L':' + TwoDigits(minute);
+  std::wstring text = std::to_wstring(year) + L'.' + TwoDigits(month) + L'.' + TwoDigits(day) +
+                     L' ' + TwoDigits(hour) + L':' + TwoDigits(minute);
+  if (withSeconds) text += L':' + TwoDigits(static_cast<int>(secondOfDay % 60));
+  return text;
 }
+
+}  // namespace
+
+std::wstring FormatTimestampText(double date) { return FormatOleDate(date, false); }
+
+std::wstring FormatTimestampTextWithSeconds(double date) { return FormatOleDate(date, true); }
 
 bool IsOleDateLater(double a, double b) { return LinearDays(a) > LinearDays(b); }
 

@@ -61,6 +61,10 @@ double ParseTimestampOleDate(const std::wstring& text);
 // value outside the years 100..9999.
 std::wstring FormatTimestampText(double date);
 
+// The same with the seconds, "YYYY.MM.DD hh:mm:ss": the last-write time of
+// an installed file, which is compared to the second.
+std::wstring FormatTimestampTextWithSeconds(double date);
+
 // Whether date a is later than date b, in time order (also for the negative
 // dates before 1899-12-30).
 bool IsOleDateLater(double a, double b);

@@ -208,6 +208,21 @@ TEST(OleDate, FormatsYearMonthDayHourMinute) {
   EXPECT_DOUBLE_EQ(ParseTimestampOleDate(FormatTimestampText(39507.5)), 39507.5);
 }
 
+TEST(OleDate, FormatsWithSecondsForInstalledFiles) {
+  struct Case {
+    double date;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {46088.0 + (750 * 60 + 45) / 86400.0, L"2026.03.07 12:30:45"},
+      {46088.0 + 750 * kMinute - 0.4 / 86400, L"2026.03.07 12:30:00"},  // rounded to seconds
+      {-1.25, L"1899.12.29 06:00:00"},
+      {2958465.0 + 86399 / 86400.0, L"9999.12.31 23:59:59"},
+      {2958466.0, L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatTimestampTextWithSeconds(c.date), c.text) << c.date;
+}
+
 TEST(OleDate, LaterInTimeOrderAlsoBeforeDayZero) {
   EXPECT_TRUE(IsOleDateLater(46088.0 + 751 * kMinute, 46088.0 + 750 * kMinute));
   EXPECT_FALSE(IsOleDateLater(46088.0, 46088.0));
