@@ -22,7 +22,8 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SOURCE_EXTENSIONS = (".h", ".cpp")
 PROGRAM_FOLDERS = ("downloader_web", "downloader", "updater", "service", "monitor", "balloon",
-                   "monitor_reboot", "tools/module_package", "tools/proxy_credentials", "installer")
+                   "monitor_reboot", "tools/module_package", "tools/proxy_credentials",
+                   "tools/status", "installer")
 # What each base concern may include besides itself.
 BASE_LAYERS = {
     "strings": set(),
