@@ -23,6 +23,23 @@ TEST(MutexLock, LocksOnceAndDoesNotNest) {
   EXPECT_TRUE(lock.Lock(0));
 }
 
+TEST(MutexLock, ALockIsFoundWithoutBeingCreated) {
+  const std::wstring name = UniqueName(L"NV_ONLINE_UPDATE_LI_TEST");
+  EXPECT_EQ(GlobalMutexName(name.c_str()), L"Global\\" + name);
+  EXPECT_FALSE(InstanceLockExists(name.c_str()));
+  EXPECT_FALSE(InstanceLockExists(name.c_str()));  // looking did not make it
+  {
+    CMutexLock lock(name.c_str());
+    EXPECT_TRUE(InstanceLockExists(name.c_str()));  // opened by an instance, not yet held
+    ASSERT_TRUE(lock.Lock(0));
+    EXPECT_TRUE(InstanceLockExists(name.c_str()));
+    // Looking did not take it.
+    lock.Unlock();
+    EXPECT_TRUE(lock.Lock(0));
+  }
+  EXPECT_FALSE(InstanceLockExists(name.c_str()));
+}
+
 TEST(MutexLock, AMutexThatCannotBeCreatedIsNeverTaken) {
   CMutexLock lock(L"no\\such\\namespace");
   EXPECT_FALSE(lock.Lock(0));

@@ -7,6 +7,7 @@
 
 #include "core/base/files/folders_win.h"
 #include "core/base/files/path_text.h"
+#include "core/client/logs/log_file_win.h"
 #include "core/client/paths/client_paths.h"
 #include "tests/win/win_test_support.h"
 
@@ -127,6 +128,57 @@ TEST_F(OutputLogTest, ALogHeldByAnotherProgramIsNotReplaced) {
   const auto lines = LogLines(kErrorLogFileName);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], "keep me");
+}
+
+// A log shown to an administrator: read alone, whoever holds it; nothing
+// created, nothing changed.
+TEST_F(OutputLogTest, ALogIsReadToShowItWithoutChangingAnything) {
+  const struct {
+    const char* what;
+    const char* bytes;  // null: no file
+    bool held;          // a writer holds it, sharing what share says
+    DWORD share;
+    TrustProblem problem;
+    std::vector<std::wstring> lines;
+  } cases[] = {
+      {"no log", nullptr, false, 0, TrustProblem::kMissing, {}},
+      {"lines, the last without its end", "\x8d\x58\x90\x56\r\nsecond\r\nthird", false, 0,
+       TrustProblem::kNone, {L"更新", L"second", L"third"}},
+      {"an empty log", "", false, 0, TrustProblem::kNone, {}},
+      {"held by a writer that shares reading", "line\r\n", true, FILE_SHARE_READ,
+       TrustProblem::kNone, {L"line"}},
+      {"held by a writer that shares nothing", "line\r\n", true, 0, TrustProblem::kUnreadable,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFolderTree(NortaviDataFolder());
+    if (c.bytes) PrepareLog(kStepLogFileName, c.bytes);
+    ScopedHandle writer;
+    if (c.held) {
+      writer.Reset(::CreateFileW(LogPath(kStepLogFileName).c_str(), GENERIC_WRITE, c.share,
+                                 nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(writer);
+    }
+    std::vector<std::wstring> lines = {L"left over"};
+    EXPECT_EQ(ReadLogLinesToShow(LogPath(kStepLogFileName), lines), c.problem);
+    EXPECT_EQ(lines, c.lines);
+    writer.Reset();
+    EXPECT_EQ(FolderExists(GetClientDataFolder()), c.bytes != nullptr);
+    if (c.bytes) {
+      EXPECT_EQ(ReadFileBytes(LogPath(kStepLogFileName)), c.bytes);
+    }
+  }
+  // A folder in the log's place, and a log with a second name.
+  DeleteFolderTree(NortaviDataFolder());
+  ASSERT_TRUE(CreateFolderTree(LogPath(kStepLogFileName)));
+  std::vector<std::wstring> lines;
+  EXPECT_EQ(ReadLogLinesToShow(LogPath(kStepLogFileName), lines), TrustProblem::kWrongType);
+  PrepareLog(kErrorLogFileName, "line\r\n");
+  ASSERT_TRUE(::CreateHardLinkW(LogPath(kUpdateLogFileName).c_str(),
+                                LogPath(kErrorLogFileName).c_str(), nullptr));
+  EXPECT_EQ(ReadLogLinesToShow(LogPath(kUpdateLogFileName), lines), TrustProblem::kManyLinks);
+  EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(OutputLogTest, KindsSelectTheirFiles) {

@@ -289,6 +289,68 @@ TEST_F(ClientSettingsTest, TheInstalledSampleReadsAsItsCommentsSay) {
             (std::vector<std::string>{"Step 1 : BALLOON(INI) = 0", "Step 1 : ACTION(INI) = 1"}));
 }
 
+// What a report of the settings shows: each setting in force with its
+// source, read silently (a refused file writes no line either).
+TEST_F(ClientSettingsTest, SettingsTellWhereTheyComeFromWithoutALine) {
+  using Source = SettingSource;
+  const struct {
+    const char* what;
+    Policy actionPolicy;
+    Policy folderPolicy;
+    const char* settingsFile;
+    bool refused;
+    IntSetting action;
+    IntSetting balloon;
+    Source folderSource;
+    std::wstring folder;
+  } cases[] = {
+      {"nothing", NoPolicy(), NoPolicy(), nullptr, false, {1, Source::kDefault},
+       {0, Source::kDefault}, Source::kDefault, L""},
+      {"a file", NoPolicy(), NoPolicy(),
+       "[DOWNLOAD]\r\nACTION=abc\r\nBASEFOLDER=D:\\ini\r\n[UPDATE]\r\nBALLOON=1\r\n", false,
+       {0, Source::kFile}, {1, Source::kFile}, Source::kFile, L"D:\\ini"},
+      {"a file with empty values", NoPolicy(), NoPolicy(),
+       "[DOWNLOAD]\r\nACTION=\r\nBASEFOLDER=\r\n", false, {1, Source::kDefault},
+       {0, Source::kDefault}, Source::kDefault, L""},
+      {"policies over the file", DwordPolicy(0), TextPolicy(L"D:\\reg"),
+       "[DOWNLOAD]\r\nACTION=2\r\nBASEFOLDER=D:\\ini\r\n", false, {0, Source::kPolicy},
+       {0, Source::kDefault}, Source::kPolicy, L"D:\\reg"},
+      {"a string policy", TextPolicy(L"2"), NoPolicy(), "[DOWNLOAD]\r\nACTION=3\r\n", false,
+       {3, Source::kFile}, {0, Source::kDefault}, Source::kDefault, L""},
+      {"a refused file", NoPolicy(), NoPolicy(), "[DOWNLOAD]\r\nACTION=0\r\n", true,
+       {1, Source::kDefault}, {0, Source::kDefault}, Source::kDefault, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    SetPolicy(kDownloadPolicyKey, kActionPolicyValue, c.actionPolicy);
+    SetPolicy(kDownloadPolicyKey, kBaseFolderPolicyValue, c.folderPolicy);
+    WriteSettings(c.settingsFile);
+    const std::wstring settings = CombinePath(GetClientDataFolder(), kClientSettingsFileName);
+    if (c.refused) {
+      ASSERT_TRUE(LetEveryoneWrite(settings));
+    }
+
+    const SettingsFileCheck file = CheckSettingsFile();
+    EXPECT_EQ(file.path, settings);
+    EXPECT_EQ(file.present, c.settingsFile != nullptr);
+    EXPECT_EQ(file.mayRead, !c.refused);
+    EXPECT_EQ(file.refusedPlace, c.refused ? settings : L"");
+    EXPECT_EQ(file.refusal.problem, c.refused ? TrustProblem::kForeignWriter : TrustProblem::kNone);
+    const IntSetting action = FindActionSetting(SettingsRefusal::kSilent);
+    EXPECT_EQ(action.value, c.action.value);
+    EXPECT_EQ(action.source, c.action.source);
+    const IntSetting balloon = FindBalloonSetting(SettingsRefusal::kSilent);
+    EXPECT_EQ(balloon.value, c.balloon.value);
+    EXPECT_EQ(balloon.source, c.balloon.source);
+    const TextSetting folder = FindBaseFolderSetting({}, SettingsRefusal::kSilent);
+    EXPECT_EQ(folder.source, c.folderSource);
+    EXPECT_EQ(folder.value, c.folder);
+    EXPECT_FALSE(FileExists(CombinePath(GetClientDataFolder(), kErrorLogFileName)));
+    EXPECT_FALSE(FileExists(CombinePath(GetClientDataFolder(), kStepLogFileName)));
+  }
+}
+
 TEST_F(ClientSettingsTest, ReadPolicyDwordReportsWin32Codes) {
   int value = -5;
   EXPECT_EQ(ReadPolicyDword(nullptr, HKEY_CURRENT_USER, kActionPolicyValue, value),

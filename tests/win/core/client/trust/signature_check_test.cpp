@@ -49,6 +49,39 @@ TEST_F(SignatureCheckTest, PublisherSignedFilesPassBothChecks) {
   }
 }
 
+TEST_F(SignatureCheckTest, SigningOrganisationWithTheVerificationsStatus) {
+  struct Case {
+    const wchar_t* name;
+    bool valid;
+    const wchar_t* organisation;  // null: not looked at
+  };
+  const Case cases[] = {
+      {L"nortavi.exe", true, L"NORTAVI CORPORATION"},
+      {L"nortavi.cab", true, L"NORTAVI CORPORATION"},
+      {L"other_org.exe", true, L"Example Software Ltd"},
+      {L"case_variant.exe", true, L"Nortavi Corporation"},
+      {L"no_org.exe", true, L""},
+      {L"unsigned.exe", false, L""},
+      {L"tampered.exe", false, L""},
+      // Wine's provider accepts it and names its certificate; its chain
+      // fails. Windows' provider refuses it at once.
+      {L"self_signed.exe", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::wstring organisation = L"left over";
+    const LONG status = ReadSigningOrganisation(Existing(c.name).c_str(), organisation);
+    EXPECT_EQ(status == 0, c.valid) << c.name;
+    EXPECT_EQ(status, VerifyFileTrust(Existing(c.name).c_str())) << c.name;
+    if (c.organisation) {
+      EXPECT_EQ(organisation, c.organisation) << c.name;
+    }
+  }
+  std::wstring organisation = L"left over";
+  EXPECT_NE(ReadSigningOrganisation(Fixture(L"absent.exe").c_str(), organisation), 0);
+  EXPECT_EQ(organisation, L"");
+  EXPECT_EQ(ReadSigningOrganisation(nullptr, organisation), E_INVALIDARG);
+}
+
 TEST_F(SignatureCheckTest, OtherOrganisationIsTrustedButNotThePublisher) {
   for (const wchar_t* name : {L"other_org.exe", L"other_org.cab"}) {
     const std::wstring path = Existing(name);

@@ -73,6 +73,73 @@ TEST_F(DistributionTableFileTest, AMalformedTableGivesNoRecordsAndAMissingOneThr
   EXPECT_THROW(LoadDistributionTable(records, folder_.Under(L"missing.tbl")), CFileException);
 }
 
+TEST_F(DistributionTableFileTest, TellsWhetherTheFileWasATable) {
+  struct Case {
+    const char* what;
+    const char* text;
+    bool table;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"a table", "<paveOnlineUpdate><Q-CharterModule type=\"normal\"><updateInfoKey>product"
+                  "</updateInfoKey><id>1</id></Q-CharterModule></paveOnlineUpdate>",
+       true, 1},
+      {"an empty table", "<paveOnlineUpdate></paveOnlineUpdate>", true, 0},
+      {"a malformed document", "<paveOnlineUpdate><Q-CharterModule></paveOnlineUpdate>", false, 0},
+      {"another root", "<other><Q-CharterModule type=\"normal\"/></other>", false, 0},
+      {"an empty file", "", false, 0},
+  };
+  const std::wstring path = folder_.Under(L"DistributionInfo.tbl");
+  for (const auto& c : cases) {
+    WriteFileBytes(path, c.text);
+    CUpdateInfoRecArray records;
+    EXPECT_EQ(LoadDistributionTable(records, path), c.table) << c.what;
+    EXPECT_EQ(records.size(), c.records) << c.what;
+  }
+}
+
+TEST_F(DistributionTableFileTest, TheDecisionSaysWhy) {
+  WriteFileBytes(folder_.Under(L"data.bin"), "installed");
+  CTargetInfoRec current;
+  current.type = L"file";
+  current.folder = L"Installed";
+  current.name = L"data.bin";
+  current.timestamp = ParseTimestampOleDate(L"2000.01.01 00:00");
+  CTargetInfoRec newer = current;
+  newer.timestamp = ParseTimestampOleDate(L"2099.01.01 00:00");
+  CUpdateInfoRec common = Record(L"pavecommon", 1);
+  common.targets = {current, newer, newer};
+
+  using State = UpdateIdState;
+  struct Case {
+    CUpdateInfoRec record;
+    PendingCheck check;
+    bool pending, byTargets;
+    int decidingTarget;
+    State idState;
+  };
+  const Case cases[] = {
+      {Record(L"product", 0xAB), PendingCheck::kUpdater, false, false, -1, State::kRecorded},
+      {Record(L"product", 0xAC), PendingCheck::kUpdater, true, false, -1, State::kNotRecorded},
+      {Record(L"noids", 1), PendingCheck::kUpdater, true, false, -1, State::kNotRecorded},
+      {Record(L"noids", 1), PendingCheck::kFolderDownloader, false, false, -1,
+       State::kNoProductKey},
+      {Record(L"unknown", 1), PendingCheck::kUpdater, false, false, -1, State::kNoProductKey},
+      {common, PendingCheck::kUpdater, true, true, 1, State::kNoProductKey},
+      {common, PendingCheck::kFolderDownloader, true, true, 1, State::kNoProductKey},
+      {Record(L"PaveCommon", 1), PendingCheck::kUpdater, false, true, -1, State::kNoProductKey},
+  };
+  for (const auto& c : cases) {
+    const PendingDecision decision = DecideRecordPending(c.record, c.check);
+    SCOPED_TRACE(std::string(c.record.updateInfoKey.begin(), c.record.updateInfoKey.end()));
+    EXPECT_EQ(decision.pending, c.pending);
+    EXPECT_EQ(decision.byTargets, c.byTargets);
+    EXPECT_EQ(decision.decidingTarget, c.decidingTarget);
+    EXPECT_EQ(decision.idState, c.idState);
+    EXPECT_EQ(IsRecordPending(c.record, c.check), c.pending);
+  }
+}
+
 TEST_F(DistributionTableFileTest, EachProgramAsksItsOwnPendingQuestion) {
   struct Case {
     CUpdateInfoRec record;

@@ -152,6 +152,71 @@ TEST_F(TargetInfoTest, NeedsUpdate) {
   for (const auto& c : cases) EXPECT_EQ(TargetNeedsUpdate(c.target), c.needs) << c.what;
 }
 
+TEST_F(TargetInfoTest, DecisionSaysWhatItWentBy) {
+  struct Case {
+    const char* what;
+    CTargetInfoRec target;
+    TargetBasis basis;
+    const wchar_t* file;  // below the folder; null: no path
+    std::uint64_t installedVersion;
+    bool dated;
+    bool needs;
+  };
+  const std::uint64_t v1234 = 0x0001000200030004u;
+  CTargetInfoRec unknownFolder = Target(L"v1234.exe", 1);
+  unknownFolder.folder = kUnknownFolderName;
+  CTargetInfoRec otherType = Target(L"v1234.exe", 1);
+  otherType.type = L"File";
+  const Case cases[] = {
+      {"by version, older", Target(L"v1234.exe", v1234 + 1), TargetBasis::kVersion, L"v1234.exe",
+       v1234, false, true},
+      {"by version, same", Target(L"v1234.exe", v1234), TargetBasis::kVersion, L"v1234.exe", v1234,
+       false, false},
+      {"by date, older", Target(L"data.bin", 0, LocalDate(12, 31, 0)), TargetBasis::kDate,
+       L"data.bin", 0, true, true},
+      {"by date, 45 s later", Target(L"data.bin", 0, LocalDate(12, 30, 0)), TargetBasis::kDate,
+       L"data.bin", 0, true, false},
+      {"no file", Target(L"absent.exe", 1), TargetBasis::kNoFile, L"absent.exe", 0, false, false},
+      {"no folder path", unknownFolder, TargetBasis::kNoFolderPath, nullptr, 0, false, false},
+      {"not a file target", otherType, TargetBasis::kNotFileTarget, nullptr, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    const TargetDecision decision = DecideTarget(c.target);
+    EXPECT_EQ(decision.basis, c.basis) << c.what;
+    EXPECT_EQ(decision.path, c.file ? folder_.Under(c.file) : L"") << c.what;
+    EXPECT_EQ(decision.installedVersion, c.installedVersion) << c.what;
+    if (c.dated) {
+      EXPECT_NEAR(decision.installedDate, LocalDate(kHour, kMinuteOfHour, kSecond), 0.1 / 86400)
+          << c.what;
+    } else {
+      EXPECT_EQ(decision.installedDate, 0) << c.what;
+    }
+    EXPECT_EQ(decision.needsUpdate, c.needs) << c.what;
+    EXPECT_EQ(TargetNeedsUpdate(c.target), c.needs) << c.what;
+  }
+}
+
+TEST_F(TargetInfoTest, FindsTheFirstTargetThatNeedsTheUpdate) {
+  const CTargetInfoRec needs = Target(L"v1234.exe", 0x0001000200030005u);
+  const CTargetInfoRec current = Target(L"v1234.exe", 0x0001000200030004u);
+  const CTargetInfoRec missing = Target(L"absent.exe", 0x0001000200030005u);
+  struct Case {
+    CTargetInfoRecArray targets;
+    int first;
+  };
+  const Case cases[] = {
+      {{}, -1},
+      {{current, missing}, -1},
+      {{needs}, 0},
+      {{current, missing, needs}, 2},
+      {{needs, current, needs}, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindTargetNeedingUpdate(c.targets), c.first);
+    EXPECT_EQ(AnyTargetNeedsUpdate(c.targets), c.first >= 0);
+  }
+}
+
 TEST_F(TargetInfoTest, AnyTargetNeedsUpdate) {
   const CTargetInfoRec needs = Target(L"v1234.exe", 0x0001000200030005u);
   const CTargetInfoRec current = Target(L"v1234.exe", 0x0001000200030004u);

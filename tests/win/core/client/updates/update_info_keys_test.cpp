@@ -163,6 +163,40 @@ TEST_F(UpdateInfoKeysTest, TheTwoFormsOfThePendingQuestion) {
   }
 }
 
+TEST_F(UpdateInfoKeysTest, TheTwoFormsSayWhatTheProductsKeyRecords) {
+  AddProduct(L"padded", {L"00000000000000ab"});
+  AddProduct(L"short", {L"ab"});
+  CreateKey(L"bare");  // no "ID" subkey
+  AddProduct(L"empty", {});
+  const std::wstring tooLong(209, L'm');
+  AddProduct(tooLong, {L"1"});
+
+  using State = UpdateIdState;
+  struct Case {
+    const wchar_t* keyName;
+    std::uint64_t id;
+    State state;
+    State stateInRegistry;
+  };
+  const Case cases[] = {
+      {L"padded", 0xab, State::kRecorded, State::kRecorded},
+      {L"short", 0xab, State::kRecorded, State::kNotRecorded},
+      {L"padded", 0xab00, State::kNotRecorded, State::kNotRecorded},
+      {L"bare", 1, State::kNotRecorded, State::kNoProductKey},
+      {L"empty", 1, State::kNotRecorded, State::kNotRecorded},
+      {L"missing", 1, State::kNoProductKey, State::kNoProductKey},
+      {L"nvou01", 1, State::kNoProductKey, State::kNoProductKey},
+      {nullptr, 1, State::kNoProductKey, State::kNoProductKey},
+      {tooLong.c_str(), 1, State::kRecorded, State::kNoProductKey},
+  };
+  for (const Case& c : cases) {
+    const std::wstring name = c.keyName ? c.keyName : L"(null)";
+    SCOPED_TRACE(std::string(name.begin(), name.end()).substr(0, 20) + " " + std::to_string(c.id));
+    EXPECT_EQ(FindUpdateId(c.keyName, c.id), c.state);
+    EXPECT_EQ(FindUpdateIdInRegistry(c.keyName, c.id), c.stateInRegistry);
+  }
+}
+
 TEST_F(UpdateInfoKeysTest, TheRegistryCheckLogsEveryNameItLooksAtUntilItsMatch) {
   AddProduct(L"prod", {L"00000000000000AB", L"00000000000000cd", L"zz"});
 
