@@ -9,6 +9,23 @@ constexpr wchar_t kHexDigits[] = L"0123456789abcdef";
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// The two-character escapes of JSON.
+constexpr struct {
+  wchar_t character;
+  const wchar_t* escape;
+} kShortEscapes[] = {
+    {L'"', L"\\\""}, {L'\\', L"\\\\"}, {L'\b', L"\\b"}, {L'\f', L"\\f"},
+    {L'\n', L"\\n"}, {L'\r', L"\\r"},  {L'\t', L"\\t"},
+};
+
+// The character's two-character escape, or null.
+const wchar_t* ShortEscape(wchar_t c) {
+  for (const auto& escape : kShortEscapes) {
+    if (escape.character == c) return escape.escape;
+  }
+  return nullptr;
+}
+
 void AppendUnicodeEscape(std::wstring& out, unsigned code) {
   out += L"\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(code >> shift) & 0xF];
@@ -20,30 +37,9 @@ std::wstring JsonString(std::wstring_view text) {
   std::wstring out = L"\"";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const wchar_t c = text[i];
-    switch (c) {
-      case L'"':
-        out += L"\\\"";
-        continue;
-      case L'\\':
-        out += L"\\\\";
-        continue;
-      case L'\b':
-        out += L"\\b";
-        continue;
-      case L'\f':
-        out += L"\\f";
-        continue;
-      case L'\n':
-        out += L"\\n";
-        continue;
-      case L'\r':
-        out += L"\\r";
-        continue;
-      case L'\t':
-        out += L"\\t";
-        continue;
-      default:
-        break;
+    if (const wchar_t* escape = ShortEscape(c)) {
+      out += escape;
+      continue;
     }
     if (static_cast<unsigned>(c) < 0x20) {
       AppendUnicodeEscape(out, static_cast<unsigned>(c));

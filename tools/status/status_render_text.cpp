@@ -160,41 +160,37 @@ void Settings(CTextLines& out, const SettingsReport& settings) {
   out.Line(1, kBalloonLabel + IntSettingText(settings.balloon));
 }
 
-void Service(CTextLines& out, const ServiceReport& service) {
-  std::wstring state;
-  switch (service.lookup) {
-    case Lookup::kNotFound:
-      state = kNotInstalled;
-      break;
-    case Lookup::kFailed:
-      state = kCannotTell + StatusCodeText(service.error);
-      break;
+// What the service manager or the Task Scheduler answered: found (the
+// words of what was found), not found, or no answer with its code.
+std::wstring LookupText(Lookup lookup, std::uint32_t error, const wchar_t* notFound,
+                        const std::wstring& found) {
+  switch (lookup) {
     case Lookup::kFound:
-      state = std::wstring(ServiceStateNaming(service.state).words) + L", " + kStartLabel +
-              ServiceStartNaming(service.startType).words + L", " + kAccountLabel +
-              ShownText(service.account) + L", " + kImageLabel + ShownText(service.imagePath);
+      return found;
+    case Lookup::kNotFound:
+      return notFound;
+    case Lookup::kFailed:
       break;
   }
-  out.Line(0, kServiceHeading + std::wstring(L"\"") + service.name + L"\": " + state);
+  return kCannotTell + StatusCodeText(error);
+}
+
+void Service(CTextLines& out, const ServiceReport& service) {
+  const std::wstring found =
+      std::wstring(ServiceStateNaming(service.state).words) + L", " + kStartLabel +
+      ServiceStartNaming(service.startType).words + L", " + kAccountLabel +
+      ShownText(service.account) + L", " + kImageLabel + ShownText(service.imagePath);
+  out.Line(0, kServiceHeading + std::wstring(L"\"") + service.name + L"\": " +
+                  LookupText(service.lookup, service.error, kNotInstalled, found));
 }
 
 void Tasks(CTextLines& out, const std::vector<TaskReport>& tasks) {
   out.Line(0, kTasksHeading);
   for (const TaskReport& task : tasks) {
-    std::wstring state;
-    switch (task.lookup) {
-      case Lookup::kNotFound:
-        state = kNotRegistered;
-        break;
-      case Lookup::kFailed:
-        state = kCannotTell + StatusCodeText(task.error);
-        break;
-      case Lookup::kFound:
-        state = std::wstring(kRegistered) + L", " + (task.enabled ? kEnabled : kDisabled) + L", " +
-                kStateLabel + TaskStateNaming(task.state).words;
-        break;
-    }
-    out.Line(1, task.path + L": " + state);
+    const std::wstring found = std::wstring(kRegistered) + L", " +
+                               (task.enabled ? kEnabled : kDisabled) + L", " + kStateLabel +
+                               TaskStateNaming(task.state).words;
+    out.Line(1, task.path + L": " + LookupText(task.lookup, task.error, kNotRegistered, found));
   }
 }
 

@@ -84,6 +84,16 @@ IntSetting FindPolicyOrSettingsInt(const wchar_t* policyKey, const wchar_t* poli
   return FindSettingsInt(defaultValue, section, settingsKey, refusal);
 }
 
+// The monitor's step-1 line of a setting it reads: the policy's form, or the
+// file's (also for a default); the value is the setting's.
+int LogMonitorSetting(const IntSetting& setting, const wchar_t* policyFormat,
+                      const wchar_t* fileFormat) {
+  WriteStepLogFormat(kMonitorSettingsStep,
+                     setting.source == SettingSource::kPolicy ? policyFormat : fileFormat,
+                     setting.value);
+  return setting.value;
+}
+
 }  // namespace
 
 SettingsFileCheck CheckSettingsFile() {
@@ -183,21 +193,13 @@ bool ReadBaseFolderSetting(const std::vector<std::wstring>& arguments, std::wstr
 }
 
 int ReadActionSetting() {
-  const IntSetting action = FindActionSetting(SettingsRefusal::kLogged);
-  WriteStepLogFormat(kMonitorSettingsStep,
-                     action.source == SettingSource::kPolicy ? L"ACTION(REG) = %d"
-                                                             : L"ACTION(INI) = %d",
-                     action.value);
-  return action.value;
+  return LogMonitorSetting(FindActionSetting(SettingsRefusal::kLogged), L"ACTION(REG) = %d",
+                           L"ACTION(INI) = %d");
 }
 
 int ReadBalloonSetting() {
-  const IntSetting balloon = FindBalloonSetting(SettingsRefusal::kLogged);
-  WriteStepLogFormat(kMonitorSettingsStep,
-                     balloon.source == SettingSource::kPolicy ? L"BALLOON(REG) = %d"
-                                                              : L"BALLOON(INI) = %d",
-                     balloon.value);
-  return balloon.value;
+  return LogMonitorSetting(FindBalloonSetting(SettingsRefusal::kLogged), L"BALLOON(REG) = %d",
+                           L"BALLOON(INI) = %d");
 }
 
 int ReadRebootBalloonSetting(const std::vector<std::wstring>& arguments) {
