@@ -1,5 +1,7 @@
 #include "tools/status/status_texts.h"
 
+#include <iterator>
+
 namespace status {
 
 namespace {
@@ -12,61 +14,68 @@ Naming Named(const Naming (&table)[N], std::uint32_t index) {
   return index < N ? table[index] : kUnknownNaming;
 }
 
+// The namings of each enumeration, in the order of its values (the last
+// value named tells the count).
+constexpr Naming kTrustProblems[] = {
+    {L"none", L"trusted"},
+    {L"missing", L"missing"},
+    {L"unreadable", L"cannot be read"},
+    {L"link", L"a link"},
+    {L"wrongType", L"not a plain file or folder"},
+    {L"manyLinks", L"a file with more than one name"},
+    {L"owner", L"owned by "},
+    {L"writer", L"may be changed by "},
+};
+static_assert(std::size(kTrustProblems) ==
+              static_cast<std::size_t>(core::TrustProblem::kForeignWriter) + 1);
+
+constexpr Naming kTargetBases[] = {
+    {L"notFileTarget", L"not a complete file target"},
+    {L"noFolderPath", L"its folder has no path in the registry"},
+    {L"noFile", L"no installed file"},
+    {L"version", L"by version"},
+    {L"date", L"by date (the file has no version)"},
+    {L"noVersionOrDate", L"neither version nor date can be read"},
+};
+static_assert(std::size(kTargetBases) ==
+              static_cast<std::size_t>(core::TargetBasis::kNoVersionOrDate) + 1);
+
+constexpr Naming kUpdateIdStates[] = {
+    {L"idNotRecorded", L"the ID is not recorded under the product's key"},
+    {L"idRecorded", L"the ID is recorded under the product's key (applied)"},
+    {L"noProductKey", L"no such product key"},
+};
+static_assert(std::size(kUpdateIdStates) ==
+              static_cast<std::size_t>(core::UpdateIdState::kNoProductKey) + 1);
+
+constexpr Naming kSettingSources[] = {
+    {L"argument", L"argument"},
+    {L"policy", L"policy"},
+    {L"file", L"settings file"},
+    {L"default", L"default"},
+};
+static_assert(std::size(kSettingSources) ==
+              static_cast<std::size_t>(core::SettingSource::kDefault) + 1);
+
+constexpr Naming kTableStates[] = {
+    {L"read", L"read"},
+    {L"missing", L"missing"},
+    {L"unreadable", L"cannot be read (it cannot be opened or does not parse)"},
+};
+static_assert(std::size(kTableStates) == static_cast<std::size_t>(TableState::kUnreadable) + 1);
+
 }  // namespace
 
 Naming TrustProblemNaming(core::TrustProblem problem) {
-  using core::TrustProblem;
-  switch (problem) {
-    case TrustProblem::kNone:
-      return {L"none", L"trusted"};
-    case TrustProblem::kMissing:
-      return {L"missing", L"missing"};
-    case TrustProblem::kUnreadable:
-      return {L"unreadable", L"cannot be read"};
-    case TrustProblem::kLink:
-      return {L"link", L"a link"};
-    case TrustProblem::kWrongType:
-      return {L"wrongType", L"not a plain file or folder"};
-    case TrustProblem::kManyLinks:
-      return {L"manyLinks", L"a file with more than one name"};
-    case TrustProblem::kForeignOwner:
-      return {L"owner", L"owned by "};
-    case TrustProblem::kForeignWriter:
-      return {L"writer", L"may be changed by "};
-  }
-  return kUnknownNaming;
+  return Named(kTrustProblems, static_cast<std::uint32_t>(problem));
 }
 
 Naming TargetBasisNaming(core::TargetBasis basis) {
-  using core::TargetBasis;
-  switch (basis) {
-    case TargetBasis::kNotFileTarget:
-      return {L"notFileTarget", L"not a complete file target"};
-    case TargetBasis::kNoFolderPath:
-      return {L"noFolderPath", L"its folder has no path in the registry"};
-    case TargetBasis::kNoFile:
-      return {L"noFile", L"no installed file"};
-    case TargetBasis::kVersion:
-      return {L"version", L"by version"};
-    case TargetBasis::kDate:
-      return {L"date", L"by date (the file has no version)"};
-    case TargetBasis::kNoVersionOrDate:
-      return {L"noVersionOrDate", L"neither version nor date can be read"};
-  }
-  return kUnknownNaming;
+  return Named(kTargetBases, static_cast<std::uint32_t>(basis));
 }
 
 Naming UpdateIdStateNaming(core::UpdateIdState state) {
-  using core::UpdateIdState;
-  switch (state) {
-    case UpdateIdState::kNotRecorded:
-      return {L"idNotRecorded", L"the ID is not recorded under the product's key"};
-    case UpdateIdState::kRecorded:
-      return {L"idRecorded", L"the ID is recorded under the product's key (applied)"};
-    case UpdateIdState::kNoProductKey:
-      return {L"noProductKey", L"no such product key"};
-  }
-  return kUnknownNaming;
+  return Named(kUpdateIdStates, static_cast<std::uint32_t>(state));
 }
 
 Naming TargetsPendingNaming(bool pending) {
@@ -75,30 +84,11 @@ Naming TargetsPendingNaming(bool pending) {
 }
 
 Naming SettingSourceNaming(core::SettingSource source) {
-  using core::SettingSource;
-  switch (source) {
-    case SettingSource::kArgument:
-      return {L"argument", L"argument"};
-    case SettingSource::kPolicy:
-      return {L"policy", L"policy"};
-    case SettingSource::kFile:
-      return {L"file", L"settings file"};
-    case SettingSource::kDefault:
-      return {L"default", L"default"};
-  }
-  return kUnknownNaming;
+  return Named(kSettingSources, static_cast<std::uint32_t>(source));
 }
 
 Naming TableStateNaming(TableState state) {
-  switch (state) {
-    case TableState::kRead:
-      return {L"read", L"read"};
-    case TableState::kMissing:
-      return {L"missing", L"missing"};
-    case TableState::kUnreadable:
-      return {L"unreadable", L"cannot be read (it cannot be opened or does not parse)"};
-  }
-  return kUnknownNaming;
+  return Named(kTableStates, static_cast<std::uint32_t>(state));
 }
 
 Naming UpdateKindNaming(int kind) {
