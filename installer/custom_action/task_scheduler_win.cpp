@@ -46,7 +46,7 @@ HRESULT OpenClientFolder(bool create, ScopedComPointer<ITaskService>& service,
 
 HRESULT RegisterClientTask(const wchar_t* name, const std::wstring& xml, TaskAccount account) {
   const CComApartment apartment;
-  if (!apartment.IsReady()) return CO_E_NOTINITIALIZED;
+  if (FAILED(apartment.Failure())) return apartment.Failure();
   ScopedComPointer<ITaskService> service;
   ScopedComPointer<ITaskFolder> folder;
   HRESULT result = OpenClientFolder(true, service, folder);
@@ -70,7 +70,7 @@ HRESULT RegisterClientTask(const wchar_t* name, const std::wstring& xml, TaskAcc
 
 HRESULT RemoveClientTask(const wchar_t* name) {
   const CComApartment apartment;
-  if (!apartment.IsReady()) return CO_E_NOTINITIALIZED;
+  if (FAILED(apartment.Failure())) return apartment.Failure();
   ScopedComPointer<ITaskService> service;
   ScopedComPointer<ITaskFolder> folder;
   HRESULT result = OpenClientFolder(false, service, folder);

@@ -7,11 +7,18 @@
 #include <cwchar>
 #include <string>
 
+#include "core/base/win/com_pointer_win.h"
 #include "core/base/win/mutex_lock_win.h"
+#include "core/base/win/service_handle_win.h"
 #include "core/client/program/client_programs.h"
-#include "tools/status/status_handles_win.h"
 
 namespace status {
+
+using core::CComApartment;
+using core::MakeBstr;
+using core::ScopedBstr;
+using core::ScopedComPointer;
+using core::ScopedServiceHandle;
 
 namespace {
 
@@ -33,7 +40,7 @@ std::wstring TextOrEmpty(const wchar_t* text) { return text ? text : L""; }
 
 // The task in the open folder.
 void ReadTask(ITaskFolder* folder, const wchar_t* name, TaskReport& task) {
-  const ScopedBstr taskName(::SysAllocString(name));
+  const ScopedBstr taskName(MakeBstr(name));
   IRegisteredTask* rawTask = nullptr;
   const HRESULT found = folder->GetTask(taskName.Get(), &rawTask);
   const ScopedComPointer<IRegisteredTask> registered(SUCCEEDED(found) ? rawTask : nullptr);
@@ -59,7 +66,7 @@ HRESULT OpenTaskFolder(ScopedComPointer<ITaskFolder>& folder) {
   ::VariantInit(&none);
   result = service.Get()->Connect(none, none, none, none);
   if (FAILED(result)) return result;
-  const ScopedBstr folderPath(::SysAllocString(core::kTaskFolder));
+  const ScopedBstr folderPath(MakeBstr(core::kTaskFolder));
   ITaskFolder* rawFolder = nullptr;
   result = service.Get()->GetFolder(folderPath.Get(), &rawFolder);
   if (SUCCEEDED(result)) folder.Reset(rawFolder);

@@ -38,8 +38,11 @@ class CComApartment {
   CComApartment(const CComApartment&) = delete;
   CComApartment& operator=(const CComApartment&) = delete;
 
-  // False only when COM cannot be used on this thread at all.
-  bool IsReady() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+  // The initialisation's code when COM cannot be used on this thread at
+  // all, S_OK otherwise.
+  HRESULT Failure() const {
+    return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE ? S_OK : result_;
+  }
 
  private:
   HRESULT result_;
