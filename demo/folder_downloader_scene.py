@@ -12,7 +12,7 @@ brought it.
 import os
 import shutil
 
-from demo_machine import COMMON_FOLDER_NAME, SHARED_FILE, prepare_machine, products_text
+from demo_machine import COMMON_FOLDER_NAME, SHARED_FILE, installed, prepare_machine, products_text
 from distribution_tables import table_bytes, table_entry, target_line
 from module_packages import module_program_files, write_files
 from presentation import heading, introduce, show_folder, show_lines, text_lines
@@ -45,8 +45,7 @@ def table_text(modules):
 def prepare(wine):
     """The machine and the administrator's distribution folder; returns the
     distribution folder's Linux path."""
-    # Nothing of an earlier scene: no client registry, no client data folder.
-    wine.reset()
+    # Nothing of an earlier scene: no products, no updates, empty logs.
     prepare_machine(wine)
 
     distribution = os.path.join(wine.drive_c, "Distribution")
@@ -78,7 +77,7 @@ def play(wine, work_dir, pki_dir):
     heading(f"The distribution folder {DISTRIBUTION}")
     show_folder(distribution)
 
-    result = wine.run(PROGRAM, [f"/basefolder={DISTRIBUTION}"], timeout=600)
+    result = wine.run(installed(wine, PROGRAM), [f"/basefolder={DISTRIBUTION}"], timeout=600)
 
     heading(f"{PROGRAM} /basefolder={DISTRIBUTION} ended with exit code {result.exit_code}")
     print("1: at least one module was copied and accepted; 0 would mean nothing was")

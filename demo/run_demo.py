@@ -14,14 +14,17 @@ DEMO_DIR = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(DEMO_DIR), "tests", "harness"))
 
 import folder_downloader_scene  # noqa: E402
+import installation_scene  # noqa: E402
 import whole_road_scene  # noqa: E402
 import pki  # noqa: E402
+import status_scene  # noqa: E402
 import test_network  # noqa: E402
 import web_downloader_scene  # noqa: E402
 from presentation import heading  # noqa: E402
 from wine import WinePrefix  # noqa: E402
 
-SCENES = [web_downloader_scene, folder_downloader_scene, whole_road_scene]
+SCENES = [installation_scene, web_downloader_scene, folder_downloader_scene, whole_road_scene,
+          status_scene]
 
 
 def run_inside(build):

@@ -2,14 +2,14 @@
 
 The machine has three Nortavi products registered, one module already
 applied and one unpacked by an earlier run; the server offers modules for
-every product and for the components they share. One run of
+every product and for the components they share. One run of the installed
 VORNADownloaderWeb.exe brings the new modules onto the machine and rewrites
 the distribution table that the updater works from.
 """
 
 import os
 
-from demo_machine import COMMON_FOLDER_NAME, SHARED_FILE, prepare_machine, products_text
+from demo_machine import COMMON_FOLDER_NAME, SHARED_FILE, installed, prepare_machine, products_text
 from module_packages import make_module_package, module_program_files, write_files
 from presentation import heading, introduce, show_folder, show_lines, text_lines
 from update_service import UpdateService, module
@@ -77,7 +77,7 @@ def play(wine, work_dir, pki_dir):
     service = prepare(wine, work_dir, pki_dir)
     with service.server() as server:
         wine.load_registry(server.proxy_registry())
-        result = wine.run(PROGRAM, timeout=600)
+        result = wine.run(installed(wine, PROGRAM), timeout=600)
         asked = [f"{request.method} https://{request.host}{request.path}  -> {request.status}"
                  for request in server.requests if request.method != "CONNECT"]
 

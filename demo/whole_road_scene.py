@@ -1,8 +1,9 @@
 """Scene: the whole road, from the update server to the user's screen.
 
 The machine's three products get their updates the way they do in an
-organisation: VORNADownloaderWeb.exe fetches them from the update server,
-the update service keeps VORNAUpdater.exe running with its rights, and in
+organisation: the installed VORNADownloaderWeb.exe fetches them from the
+update server, the update service the package installed and started keeps
+VORNAUpdater.exe running with its rights, and in
 the user's desktop (one Wine desktop with a taskbar on the test display)
 VORNAMonitor reads the administrator's policy, tells the updater to apply
 the modules, and shows what happens: its icon in the notification area and,
@@ -10,8 +11,9 @@ as the administrator enabled balloon windows, VORNABalloon.exe's
 notifications; a setup that needs a restart brings VORNAMonitorReboot.exe.
 Every program is the real one; only the monitor's five-minute wait after its
 start is shortened to five seconds (monitor_driver.exe, the monitor's
-program with shorter waits: the shipped VORNAMonitor.exe has no switch for
-them).
+program with shorter waits, put beside the installed programs so that it
+starts the installed balloon program and reboot reminder: the shipped
+VORNAMonitor.exe has no switch for its waits).
 """
 
 import os
@@ -19,14 +21,14 @@ import shutil
 import time
 
 from client_logs import STEP_LOG, UPDATE_LOG
-from demo_machine import COMMON_FOLDER_NAME, SHARED_FILE, prepare_machine
+from client_package import SERVICE
+from demo_machine import COMMON_FOLDER_NAME, SHARED_FILE, installed, prepare_machine
 from module_packages import make_module_package, module_program_files
 from monitor_machine import UPDATE_POLICY
 from presentation import heading, introduce, show_folder, show_lines, text_lines
 from update_service import UpdateService, applied_update_key, module
-from updater_machine import UPDATER_CLASS
+from windows_service import service_state
 
-SERVICE = "Nortavi PaveOnlineUpdateLI Client"
 DESKTOP = "/desktop=PAVE,1024x768"
 REBOOT_CLASS = "com.nortavi.paveonlineupdate.li.monitor.reboot.window.class"
 MONITOR_TIMINGS = ("5000", "3000", "50000")  # start, icon pause, updater deadline (ms)
@@ -62,16 +64,12 @@ SEEN = {
 }
 # From a balloon program's start to its window faded in.
 BALLOON_SETTLE_S = 1.0
-
-
-def sc(wine, *args):
-    return wine.run(os.path.join(wine.drive_c, "windows", "system32", "sc.exe"), list(args),
-                    timeout=60)
+# From the reminder's close message to its process's end.
+REMINDER_ENDS_S = 10
 
 
 def prepare(wine, work_dir, pki_dir):
     """The machine (balloon windows enabled) and the server."""
-    wine.reset()
     prepare_machine(wine)
     wine.load_registry({UPDATE_POLICY: {"Balloon": 1}})
     service = UpdateService(os.path.join(work_dir, "service"), pki_dir)
@@ -88,20 +86,31 @@ def prepare(wine, work_dir, pki_dir):
 
 
 def wine_processes(program):
-    """{pid: command line} of the running Wine processes of a program: Wine
-    gives each process its Windows command line as its Linux one."""
+    """{pid: [program, arguments...]} of the running Wine processes of a
+    program: Wine gives each process its Windows arguments as its Linux
+    ones."""
     found = {}
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
-                line = cmdline.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+                args = cmdline.read().decode("utf-8", "replace").split("\0")
         except OSError:
             continue
-        if program.lower() in line.lower().split(" ", 1)[0]:
-            found[int(pid)] = line
+        # The program's path may hold spaces ("C:\Program Files\...").
+        if program.lower() in args[0].lower():
+            found[int(pid)] = [arg for arg in args if arg]
     return found
+
+
+def ended(program, within_s):
+    """Whether no process of the program runs, waiting up to within_s for
+    the last to end."""
+    deadline = time.monotonic() + within_s
+    while wine_processes(program) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    return not wine_processes(program)
 
 
 def watch_notifications(wine, screens):
@@ -113,11 +122,11 @@ def watch_notifications(wine, screens):
         time.sleep(0.1)
     while True:
         monitor_running = bool(wine_processes("monitor_driver.exe"))
-        for pid, line in sorted(wine_processes("VORNABalloon.exe").items()):
+        for pid, args in sorted(wine_processes("VORNABalloon.exe").items()):
             if pid in seen:
                 continue
             seen.add(pid)
-            option = line.split(" ", 2)[1] if " " in line else ""
+            option = args[1] if len(args) > 1 else ""
             if option not in SEEN:
                 continue  # "/q" closes the last balloon and shows nothing
             time.sleep(BALLOON_SETTLE_S)
@@ -147,27 +156,27 @@ def play(wine, work_dir, pki_dir):
 
     with service.server() as server:
         wine.load_registry(server.proxy_registry())
-        downloaded = wine.run("VORNADownloaderWeb.exe", timeout=600)
+        downloaded = wine.run(installed(wine, "VORNADownloaderWeb.exe"), timeout=600)
     heading(f"1. VORNADownloaderWeb.exe ended with exit code {downloaded.exit_code}")
     print("The three modules lie unpacked in the updates folder, with the table.")
     print()
     updates = os.path.join(wine.client_data_dir, "updates")
     show_folder(updates)
 
-    heading("2. The update service starts the updater")
-    sc(wine, "create", SERVICE, "binpath=", f"\"{wine.windows_path(wine.program('VORNAService.exe'))}\"")
-    started = sc(wine, "start", SERVICE)
-    print(f"sc start ended with {started.exit_code}: VORNAService.exe started VORNAUpdater.exe,")
-    print("which polls every 10 seconds for the monitor's command.")
+    heading("2. The update service keeps the updater running")
+    state = service_state(wine, SERVICE)
+    print(f"The service \"{SERVICE}\" is {state}: the installation started it, and it")
+    print("started VORNAUpdater.exe, which polls every 10 seconds for the monitor's command.")
 
     heading("3. The monitor in the user's desktop, and what the user sees")
-    print("The monitor starts (its wait shortened to 5 s), reads Action (none: 1, apply),")
-    print("takes the administrators' lock and tells the updater to apply. Each new")
-    print("notification on the screen, and where its picture is:")
+    print("The monitor starts (its wait shortened to 5 s), reads Action (1, apply, from")
+    print("the installed settings sample), takes the administrators' lock and tells the")
+    print("updater to apply. Each new notification on the screen, and where its picture is:")
     print()
-    explorer = os.path.join(wine.drive_c, "windows", "explorer.exe")
-    desktop = wine.spawn(explorer, [DESKTOP, wine.windows_path(wine.program("monitor_driver.exe")),
-                                    *MONITOR_TIMINGS])
+    monitor = installed(wine, "monitor_driver.exe")
+    shutil.copyfile(wine.program("monitor_driver.exe"), monitor)
+    explorer = wine.system_program("explorer.exe")
+    desktop = wine.spawn(explorer, [DESKTOP, wine.windows_path(monitor), *MONITOR_TIMINGS])
     try:
         pictures = watch_notifications(wine, screens)
         # The reboot reminder stays: its icon asks for a restart.
@@ -181,9 +190,7 @@ def play(wine, work_dir, pki_dir):
         # The reminder lives in the user's desktop: it is closed from there.
         wine.run(explorer, [DESKTOP, wine.windows_path(
             wine.program("window_probe.exe")), "end", REBOOT_CLASS, "30000"], timeout=60)
-        sc(wine, "stop", SERVICE)
-        wine.run("window_probe.exe", ["end", UPDATER_CLASS, "30000"], timeout=60)
-        sc(wine, "delete", SERVICE)
+        os.unlink(monitor)
         if desktop.poll() is None:
             desktop.kill()
         desktop.wait()
@@ -198,6 +205,7 @@ def play(wine, work_dir, pki_dir):
 
     left = [name for name in os.listdir(updates) if name != "DistributionInfo.tbl"]
     kinds = [what for _, what in pictures]
-    print(f"\nThe reboot reminder was closed: {not wine_processes('VORNAMonitorReboot.exe')}")
+    closed = ended("VORNAMonitorReboot.exe", REMINDER_ENDS_S)
+    print(f"\nThe reboot reminder was closed: {closed}")
     return (downloaded.exit_code == 1 and not left and SEEN["/a"] in kinds and SEEN["/r"] in kinds
-            and not wine_processes("VORNAMonitorReboot.exe"))
+            and closed)

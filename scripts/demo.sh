@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The demonstration: installs what it needs, builds the Windows programs and
-# shows the client under Wine fetching its updates from a local update server,
-# then taking them from an administrator's distribution folder
-# (demo/run_demo.py). Everything it starts is stopped when it ends.
+# their package, and shows the client under Wine: installed from the package,
+# fetching its updates from a local update server and from an administrator's
+# distribution folder, applying them up to the user's screen, and its status
+# report (demo/run_demo.py). Everything it starts is stopped when it ends.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -35,13 +35,14 @@ def build_of(wine):
     return os.path.dirname(os.path.dirname(wine.bin_dir))
 
 
-def signed_package(build, version):
+def signed_package(build, version, pki_dir=None, out_dir=None):
     """The package of that version, the build's programs signed by the
-    publisher of the test PKI. Built anew for each call."""
-    folder = os.path.join(build, "package-tests")
+    publisher of the test PKI (the build's, or the one in pki_dir), written
+    into out_dir (the build's package-tests). Built anew for each call."""
+    folder = out_dir or os.path.join(build, "package-tests")
     os.makedirs(folder, exist_ok=True)
     out = os.path.join(folder, f"PaveOnlineUpdateLIClient-{version}.msi")
-    keys = pki.pki_dir_of(build)
+    keys = pki_dir or pki.pki_dir_of(build)
     make_msi.build(os.path.join(build, "win", "bin"), out, version,
                    os.path.join(keys, SIGNER + ".pem"), os.path.join(keys, SIGNER + ".key"))
     return out
@@ -57,21 +58,11 @@ def package_table(package, table):
     return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
 
 
-class InstallerMachine:
-    """A fresh prefix that trusts the test PKI, for one test's installs."""
+class PackageInstaller:
+    """msiexec in a prefix, and where the package puts things there."""
 
     def __init__(self, wine):
-        self.build = build_of(wine)
-        self.wine = WinePrefix(os.path.join(self.build, "wine", "installer-prefix"), wine.bin_dir)
-
-    def __enter__(self):
-        self.wine.start()
-        pki.install_root(self.wine, pki.pki_dir_of(self.build))
-        return self
-
-    def __exit__(self, *exc):
-        self.wine.stop()
-        shutil.rmtree(self.wine.prefix_dir, ignore_errors=True)
+        self.wine = wine
 
     def linux_path(self, windows_path):
         drive, _, rest = windows_path.partition(":")
@@ -104,6 +95,24 @@ class InstallerMachine:
 
     def task_file(self, name):
         return os.path.join(self.wine.drive_c, "windows", "system32", "tasks", TASK_FOLDER, name)
+
+
+class InstallerMachine(PackageInstaller):
+    """A fresh prefix that trusts the test PKI, for one test's installs."""
+
+    def __init__(self, wine):
+        self.build = build_of(wine)
+        super().__init__(WinePrefix(os.path.join(self.build, "wine", "installer-prefix"),
+                                    wine.bin_dir))
+
+    def __enter__(self):
+        self.wine.start()
+        pki.install_root(self.wine, pki.pki_dir_of(self.build))
+        return self
+
+    def __exit__(self, *exc):
+        self.wine.stop()
+        shutil.rmtree(self.wine.prefix_dir, ignore_errors=True)
 
 
 def logged_lines(log):
