@@ -71,7 +71,8 @@ class PackageInstaller:
 
     def msiexec(self, *args, log="msiexec.log"):
         """msiexec with the arguments, quiet, its log kept: (exit code, the
-        log's text). On failure the log stays under the prefix for reading."""
+        log's text). A copy of the log stays in the build's
+        package-tests/logs, for reading after a failure (the prefix goes)."""
         log_path = os.path.join(self.wine.drive_c, log)
         with contextlib.suppress(FileNotFoundError):
             os.unlink(log_path)
@@ -80,6 +81,9 @@ class PackageInstaller:
         assert not result.timed_out, result
         text = ""
         if os.path.exists(log_path):
+            kept = os.path.join(build_of(self.wine), "package-tests", "logs")
+            os.makedirs(kept, exist_ok=True)
+            shutil.copyfile(log_path, os.path.join(kept, log))
             with open(log_path, "rb") as written:
                 text = written.read().decode("cp932", "replace")
         return result.exit_code, text
