@@ -95,6 +95,8 @@ std::wstring SignatureText(const ProgramReport& program) {
 void ModuleFolder(CTextLines& out, const ModuleFolderReport& folder) {
   out.Line(2, kModuleFolderLabel + ShownText(folder.path) +
                   (folder.present ? L"" : std::wstring(L" (") + kMissing + L")"));
+  // A missing folder has no access list and no programs to tell about.
+  if (!folder.present) return;
   out.Line(3, kAccessLabel + AccessText(folder.access));
   for (const ProgramReport& program : folder.programs) {
     if (!program.present) {

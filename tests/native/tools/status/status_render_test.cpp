@@ -161,7 +161,8 @@ TEST(StatusRender, EachFindingShowsInBothForms) {
        },
        {L"\"present\": false,\n          \"access\": {\n            \"trusted\": false",
         L"\"problem\": \"missing\"", L"\"access\": null,\n              \"signature\": null"},
-       {L"\\00000000000000a1 (missing)\n", L"      SETUP.EXE: missing\n"}},
+       // Nothing more below a missing folder: no access, no programs.
+       {L"\\00000000000000a1 (missing)\n\nSettings (policy of "}},
       {"an unsigned setup and a check signed by another organisation",
        [](StatusReport& report) {
          ProgramReport& setup = FirstRecord(report).folder.programs[0];
