@@ -265,7 +265,8 @@ def test_programs_that_another_account_may_change_are_not_run(wine):
         machine.module(0xa1, module_program_files(wine.bin_dir, check_exit=check_exit))
         let_everyone_write(wine, os.path.join(machine.module_folder(0xa1), name))
         with machine.updater():
-            assert machine.apply() == [(NOT_TRUSTED, 0xa1, "修正1")], logged
+            reports = machine.apply()
+        assert reports == [(NOT_TRUSTED, 0xa1, "修正1")], (logged, reports, errors(wine))
         assert errors(wine) == [
             f"他のアカウントが変更できる場所のプログラムは実行しません。{logged} (書込み \\Everyone)"
         ]
