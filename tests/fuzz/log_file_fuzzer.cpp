@@ -33,17 +33,49 @@ std::vector<std::string> SplitInChunks(std::string_view bytes, std::size_t chunk
   return splitter.Finish();
 }
 
+// The lines converted as the reader and the writer convert each one, in one
+// conversion: a line feed is no part of any character of code page 932 and
+// ends a broken one, so the lines convert as they would alone.
+template <typename Out, typename In, typename Convert>
+std::vector<Out> ConvertLines(const std::vector<In>& lines, Convert convert) {
+  In joined;
+  for (const In& line : lines) {
+    joined += line;
+    joined += '\n';
+  }
+  const Out converted = convert(joined);
+  std::vector<Out> result;
+  std::size_t start = 0;
+  for (std::size_t end; (end = converted.find('\n', start)) != Out::npos; start = end + 1) {
+    result.push_back(converted.substr(start, end - start));
+  }
+  FUZZ_CHECK(result.size() == lines.size() && start == converted.size());
+  return result;
+}
+
 std::vector<std::wstring> ToWide(const std::vector<std::string>& lines) {
-  std::vector<std::wstring> wide;
-  wide.reserve(lines.size());
-  for (const std::string& line : lines) wide.push_back(AnsiToWide(line));
-  return wide;
+  return ConvertLines<std::wstring>(lines, AnsiToWide);
+}
+
+std::vector<std::string> ToCodePage(const std::vector<std::wstring>& lines) {
+  return ConvertLines<std::string>(lines, WideToAnsi);
+}
+
+// The file's bytes: the input, or, after a first byte 0xFF, the rest of it
+// repeated past kMaxLogLineBytes, so that the caps are reached too.
+std::string FileBytes(const std::uint8_t* data, std::size_t size) {
+  const char* chars = reinterpret_cast<const char*>(data);
+  if (size < 2 || data[0] != 0xFF) return std::string(chars, size);
+  std::string bytes;
+  while (bytes.size() <= kMaxLogLineBytes) bytes.append(chars + 1, size - 1);
+  return bytes;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string file = FileBytes(data, size);
+  const std::string_view bytes(file);
   const std::vector<std::string> lines = SplitInChunks(bytes, kReadChunkBytes);
 
   FUZZ_CHECK(lines.size() <= kMaxLogLines);
@@ -53,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(line.find('\n') == std::string::npos);
     total += line.size();
   }
-  FUZZ_CHECK(total <= size);
+  FUZZ_CHECK(total <= bytes.size());
   // Chunks of another size, taken from the input, split alike.
-  const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 61;
+  const std::size_t chunk = size == 0 ? 1 : 1 + data[size - 1] % 61;
   FUZZ_CHECK(SplitInChunks(bytes, chunk) == lines);
   // The lines joined as a rewrite joins them split into themselves.
   FUZZ_CHECK(SplitInChunks(JoinLogLines(lines), kReadChunkBytes) == lines);
@@ -77,8 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::wstring added = FormatLogLine(&now, L"VORNAUpdater.exe", L"Step 8 : NumUpdates = 3");
   InsertLogLine(wide, added);
   FUZZ_CHECK(wide.size() <= kMaxLogLines && wide.front() == added);
-  std::vector<std::string> written;
-  for (const std::wstring& line : wide) written.push_back(WideToAnsi(line));
+  const std::vector<std::string> written = ToCodePage(wide);
   const std::vector<std::wstring> reread =
       ToWide(SplitInChunks(JoinLogLines(written), kReadChunkBytes));
   FUZZ_CHECK(reread.size() == wide.size());
