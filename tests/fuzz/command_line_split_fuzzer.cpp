@@ -16,9 +16,29 @@ namespace {
 
 constexpr wchar_t kProgram[] = L"VORNABalloon.exe";
 
+std::vector<std::wstring> SplitAtBlanks(const std::wstring& line) {
+  std::vector<std::wstring> parts(1);
+  std::size_t at = 0;
+  for (; at < line.size() && line[at] != L' ' && line[at] != L'\t'; ++at) parts[0] += line[at];
+  bool blank = true;
+  for (; at < line.size(); ++at) {
+    if (line[at] == L' ' || line[at] == L'\t') {
+      blank = true;
+      continue;
+    }
+    if (blank) parts.emplace_back();
+    blank = false;
+    parts.back() += line[at];
+  }
+  return parts;
+}
+
 void CheckSplit(const std::wstring& line, CommandLineQuoting quoting) {
   const std::vector<std::wstring> arguments = SplitCommandLine(line, quoting);
   FUZZ_CHECK(!arguments.empty());  // the program name, perhaps empty
+  // Without quotation marks, every run of blanks separates two arguments and
+  // backslashes are plain characters.
+  if (line.find(L'"') == std::wstring::npos) FUZZ_CHECK(arguments == SplitAtBlanks(line));
   std::size_t total = 0;
   for (const std::wstring& argument : arguments) total += argument.size();
   FUZZ_CHECK(total <= line.size());
