@@ -68,15 +68,20 @@ def run_fuzzers(build, pattern):
         print("fuzz: skipped (no fuzz build; scripts/build.sh makes one where clang is installed)")
         results.skipped += 1
         return results
+    # A crashing input is kept here, named after its target.
+    artifacts = os.path.join(build, "fuzz", "artifacts")
+    os.makedirs(artifacts, exist_ok=True)
     for fuzzer in fuzzers:
         name = "fuzz " + os.path.basename(fuzzer)
         if pattern and pattern not in name:
             continue
-        seeds = os.path.join(CORPUS_DIR, os.path.basename(fuzzer)[:-len("_fuzzer")])
+        target = os.path.basename(fuzzer)[:-len("_fuzzer")]
+        seeds = os.path.join(CORPUS_DIR, target)
         with tempfile.TemporaryDirectory() as corpus:
             shutil.copytree(seeds, corpus, dirs_exist_ok=True)
             completed = subprocess.run(
-                [fuzzer, f"-max_total_time={FUZZ_SECONDS}", "-print_final_stats=1", corpus],
+                [fuzzer, f"-max_total_time={FUZZ_SECONDS}", "-print_final_stats=1",
+                 "-artifact_prefix=" + os.path.join(artifacts, target + "-"), corpus],
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                 timeout=FUZZ_SECONDS + 300)
         output = completed.stdout.decode("utf-8", "replace")

@@ -38,9 +38,7 @@ std::string BuildProxyCredentialsValue(const CCredentialOwner& owner, std::uint3
     throw;
   }
   if (!plainText.empty()) ::SecureZeroMemory(&plainText[0], plainText.size());
-  std::string data;
-  for (int shift = 0; shift < 32; shift += 8) data += static_cast<char>((selector >> shift) & 0xFF);
-  return data + cipherText;
+  return ComposeStoredProxyValue(selector, cipherText);
 }
 
 LONG StoreProxyCredentialsValue(const CCredentialOwner& owner, const std::string& data) {

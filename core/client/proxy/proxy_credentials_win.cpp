@@ -1,6 +1,5 @@
 #include "core/client/proxy/proxy_credentials_win.h"
 
-#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -13,11 +12,6 @@
 namespace core {
 
 namespace {
-
-// Bytes decrypted per call: a multiple of the cipher's block size.
-std::size_t SettingsChunkSize(SettingsCipher cipher) {
-  return cipher == SettingsCipher::kAes256 ? 1008 : 1024;
-}
 
 struct ProviderTry {
   const wchar_t* name;  // null for the type's default provider
@@ -125,29 +119,22 @@ void DeriveSettingsKey(SettingsCipher cipher, const std::wstring& accountSid, CS
 }
 
 int DecryptSettingsData(const CSettingsKey& key, const std::string& cipherText, std::string& plainText) {
-  const std::size_t chunkSize = SettingsChunkSize(key.cipher);
+  const std::vector<SettingsChunk> chunks = PlanSettingsChunks(key.cipher, cipherText.size());
+  if (chunks.empty()) throw CCryptLibException{};
   std::string chunk;
-  chunk.reserve(chunkSize);
-  std::size_t offset = 0;
+  chunk.reserve(SettingsChunkSize(key.cipher));
   int calls = 0;
-  for (;;) {
-    const std::size_t length = std::min(chunkSize, cipherText.size() - offset);
-    chunk.assign(cipherText, offset, length);
-    offset += length;
-    // The chunk that ends the data is the final one, also when it is a full
-    // chunk: the provider takes the padding off the final call's own bytes
-    // and refuses an empty final call.
-    const BOOL final = offset == cipherText.size();
-    if (length == 0) throw CCryptLibException{};
-    DWORD done = static_cast<DWORD>(length);
+  for (const SettingsChunk& part : chunks) {
+    chunk.assign(cipherText, part.offset, part.length);
+    DWORD done = static_cast<DWORD>(part.length);
     ++calls;
-    if (!::CryptDecrypt(key.key.Get(), 0, final, 0, reinterpret_cast<BYTE*>(&chunk[0]), &done) ||
-        done > length) {
+    if (!::CryptDecrypt(key.key.Get(), 0, part.final, 0, reinterpret_cast<BYTE*>(&chunk[0]),
+                        &done) ||
+        done > part.length) {
       WipeSecret(chunk);
       throw CCryptLibException{};
     }
     plainText.append(chunk, 0, done);
-    if (final) break;
   }
   WipeSecret(chunk);
   return calls;
@@ -161,19 +148,18 @@ void ReadStoredProxyCredentials(const CCredentialOwner& owner, std::wstring& use
                                 std::wstring& password) {
   if (!owner.IsValid()) throw CCryptLibException{};
   const std::string data = ReadStoredValue(owner.Hive());
-  if (data.size() < 4) throw CFileException(CFileException::endOfFile, 0, kProxyCredentialsValue);
-  const std::uint32_t selector = static_cast<unsigned char>(data[0]) |
-                                 static_cast<std::uint32_t>(static_cast<unsigned char>(data[1])) << 8 |
-                                 static_cast<std::uint32_t>(static_cast<unsigned char>(data[2])) << 16 |
-                                 static_cast<std::uint32_t>(static_cast<unsigned char>(data[3])) << 24;
+  StoredProxyValue value;
+  if (!SplitStoredProxyValue(data, value)) {
+    throw CFileException(CFileException::endOfFile, 0, kProxyCredentialsValue);
+  }
   std::string plainText;
   std::string ansiUser;
   std::string ansiPassword;
   try {
     {
       CSettingsKey key;
-      DeriveSettingsKey(CipherOfSelector(selector), owner.Sid(), key);
-      DecryptSettingsData(key, data.substr(4), plainText);
+      DeriveSettingsKey(CipherOfSelector(value.selector), owner.Sid(), key);
+      DecryptSettingsData(key, std::string(value.cipherText), plainText);
     }
     const bool parsed = ParseProxyCredentialsText(plainText, ansiUser, ansiPassword);
     WipeSecret(plainText);

@@ -3,9 +3,10 @@
 //
 // HKEY_CURRENT_USER "SOFTWARE\Nortavi\PaveOnlineUpdate\1.0", value "Data10",
 // REG_BINARY: a 32-bit little-endian cipher selector (0 selects Triple DES,
-// any other value AES-256), then the plain text of core/client/proxy/text_scramble.h
-// encrypted in CBC mode (zero IV, PKCS #5 padding) with a key derived from
-// fixed key texts and the SID of the user the process runs as.
+// any other value AES-256; core/client/proxy/stored_proxy_value.h), then the
+// plain text of core/client/proxy/text_scramble.h encrypted in CBC mode (zero
+// IV, PKCS #5 padding) with a key derived from fixed key texts and the SID of
+// the user the process runs as.
 //
 // What that protects against: another user who copies the value to an
 // account of their own cannot decrypt it there. What it does not protect
@@ -27,6 +28,7 @@
 
 #include "core/base/win/scoped_handle_win.h"
 #include "core/client/proxy/crypt_handles_win.h"
+#include "core/client/proxy/stored_proxy_value.h"
 
 namespace core {
 
@@ -54,13 +56,6 @@ class CCredentialOwner {
   std::wstring sid_;
 };
 
-enum class SettingsCipher { kTripleDes, kAes256 };
-
-// The cipher that the selector at the start of the stored data names.
-inline SettingsCipher CipherOfSelector(std::uint32_t selector) {
-  return selector != 0 ? SettingsCipher::kAes256 : SettingsCipher::kTripleDes;
-}
-
 // A failure of the cryptographic service; it carries nothing else.
 struct CCryptLibException {
   unsigned char reserved = 0;
@@ -80,9 +75,8 @@ struct CSettingsKey {
 // key then holds nothing.
 void DeriveSettingsKey(SettingsCipher cipher, const std::wstring& accountSid, CSettingsKey& key);
 
-// Decrypts the cipher text chunk by chunk (SettingsChunkSize) and appends
-// the plain text; the chunk that ends the data, full or not, is decrypted as
-// the final one. Returns the number of decryption calls. Throws
+// Decrypts the cipher text chunk by chunk (PlanSettingsChunks) and appends
+// the plain text. Returns the number of decryption calls. Throws
 // CCryptLibException (also for an empty cipher text).
 int DecryptSettingsData(const CSettingsKey& key, const std::string& cipherText, std::string& plainText);
 
