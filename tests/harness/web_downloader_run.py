@@ -8,7 +8,9 @@ module packages on the server, and what the run leaves behind.
     run.error_log(), run.packages_requested(), run.read_table_as_updater()
 """
 
+import glob
 import os
+import shutil
 
 import pki
 from client_logs import ERROR_LOG, log_texts
@@ -22,6 +24,16 @@ CLIENT_DATA = "C:\\ProgramData\\" + CLIENT_DATA_RELATIVE.replace("/", "\\")
 UPDATES = CLIENT_DATA + "\\updates"
 # Every run also asks for the modules common to all products.
 NO_COMMON_MODULES = {"key": "pavecommon", "modules": []}
+INFO_CACHE = "{BCECC050-9601-4AE5-9351-B5993A31BEAF}\\infos"
+
+
+def info_cache_folder(wine):
+    """The Linux path of the folder where the web downloader keeps the lists
+    it fetched and unpacked (in the temporary folder of Wine's user)."""
+    temps = [path for path in glob.glob(os.path.join(wine.drive_c, "users", "*", "Temp"))
+             if os.path.basename(os.path.dirname(path)) != "Public"]
+    assert len(temps) == 1, temps
+    return os.path.join(temps[0], *INFO_CACHE.split("\\"))
 
 
 class WebDownloaderRun:
@@ -38,6 +50,9 @@ class WebDownloaderRun:
         os.makedirs(self.updates, exist_ok=True)
         self.table = os.path.join(self.updates, TABLE)
         self.requests = []
+        # Nothing that an earlier run fetched.
+        self.info_cache = info_cache_folder(wine)
+        shutil.rmtree(os.path.dirname(self.info_cache), ignore_errors=True)
 
     def package(self, module_id, files, **options):
         """Serves a module package at "packages/<id>.exe"; returns its path."""
