@@ -26,6 +26,12 @@ bool IsFolderEntry(const WIN32_FIND_DATAW& entry) {
 
 void CopyModuleFile(const CUpdateInfoRec& record, const std::wstring& source,
                     const std::wstring& destination, const wchar_t* fileName) {
+  // A name that no Windows folder can hold ("..\\x", "C:\\x": a share of
+  // another system may list one) would lead out of the module's folder.
+  if (!IsPlainFileName(fileName)) {
+    ReportFileNotCopied(record.name, fileName, ERROR_INVALID_NAME);
+    return;
+  }
   const std::wstring target = CombinePath(destination.c_str(), fileName);
   if (FileExists(target)) return;
   // Made under a temporary name and moved into place, never over a file that
