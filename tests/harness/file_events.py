@@ -94,7 +94,9 @@ class FileEvents:
         self._watch(folder)
         for top, folders, _ in os.walk(folder):
             for name in folders:
-                self._watch(os.path.join(top, name))
+                # A link to a folder is watched where it leads, if at all.
+                if not os.path.islink(os.path.join(top, name)):
+                    self._watch(os.path.join(top, name))
 
     def _watch_new_tree(self, folder):
         held = self._hold() if self._hold else None

@@ -21,6 +21,7 @@ import subprocess
 import sys
 
 import pki
+from cabinets import make_cabinet_with_names
 from update_server import UpdateServer
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -89,13 +90,16 @@ class UpdateService:
             if name.endswith(".tbl"):
                 os.replace(os.path.join(self.lists_folder, name), os.path.join(documents, name))
 
-    def sign_list(self, base, signer):
+    def sign_list(self, base, signer, more_entries=None):
         """Makes the list's cabinet (base: "li_updateinfokey", "li_<key>")
-        anew from its published document, signed by the signer as
+        anew from its published document and more_entries ({name in the
+        cabinet: bytes}, any names: cabinets.py), signed by the signer as
         pki.sign_as signs (None: unsigned)."""
         cabinet = os.path.join(self.lists_folder, base + ".cab")
         unsigned = os.path.join(self.work_dir, base + ".unsigned.cab")
-        pki.make_cabinet(unsigned, [os.path.join(self.work_dir, "documents", base + ".tbl")])
+        with open(os.path.join(self.work_dir, "documents", base + ".tbl"), "rb") as document:
+            entries = {base + ".tbl": document.read(), **(more_entries or {})}
+        make_cabinet_with_names(unsigned, entries, os.path.join(self.work_dir, "cabinet"))
         if signer is None:
             shutil.copyfile(unsigned, cabinet)
         else:

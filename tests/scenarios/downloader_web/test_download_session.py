@@ -9,6 +9,7 @@ import shutil
 import struct
 
 import pki
+from cabinets import rename_cabinet_entries
 from client_logs import ERROR_LOG, log_texts
 from shared_machine import let_everyone_write, others_may_write
 from update_server import UpdateServer, basic_credentials
@@ -156,25 +157,6 @@ def test_a_proxy_that_asks_for_credentials_gets_one_retry(wine):
 
 DOCUMENT = (b'<?xml version="1.0" encoding="Shift_JIS"?>\r\n'
             b'<UpdateInfoKeys><UpdateInfoKey name="nvpave01"/></UpdateInfoKeys>\r\n')
-
-
-def rename_cabinet_entries(data, renames):
-    """Renames entries in the cabinet's file list (CFFILE records) in place;
-    a new name has the old one's length."""
-    files_offset, = struct.unpack_from("<I", data, 16)
-    count, = struct.unpack_from("<H", data, 28)
-    position, renamed = files_offset, 0
-    for _ in range(count):
-        name_start = position + 16
-        name_end = data.index(b"\0", name_start)
-        old = data[name_start:name_end].decode("ascii")
-        if old in renames:
-            new = renames[old].encode("ascii")
-            assert len(new) == len(old), (old, new)
-            data[name_start:name_end] = new
-            renamed += 1
-        position = name_end + 1
-    assert renamed == len(renames), renames
 
 
 def make_signed_cabinet(folder, cabinet_name, entries, signer, patch=None):
