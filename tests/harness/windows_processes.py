@@ -12,6 +12,7 @@ the prefix that is not Wine's own.
 
 import os
 import signal
+import threading
 import time
 
 WINE_SYSTEM_FOLDER = "c:\\windows\\"
@@ -100,3 +101,36 @@ def kill_programs(wine, timeout=30):
         assert time.monotonic() < deadline, prefix_programs(wine)
         time.sleep(0.02)
     return sorted(programs.values())
+
+
+class MemoryWatch:
+    """The highest peak resident memory (VmHWM) a process reached while the
+    body ran, read every few milliseconds until the process ends.
+
+        with MemoryWatch(process.pid) as memory:
+            ...
+        memory.peak_kib
+    """
+
+    def __init__(self, pid, period_s=0.02):
+        self.pid = pid
+        self.peak_kib = 0
+        self._period_s = period_s
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join(timeout=10)
+
+    def _run(self):
+        while not self._stop.is_set():
+            memory = memory_kib(self.pid)
+            if memory is None or memory[0] is None:
+                return
+            self.peak_kib = max(self.peak_kib, memory[0])
+            time.sleep(self._period_s)
