@@ -41,10 +41,25 @@ void CopyModuleFile(const CUpdateInfoRec& record, const std::wstring& source,
   if (error != ERROR_SUCCESS) ReportFileNotCopied(record.name, fileName, error);
 }
 
+// Removes the temporary copies in the destination that a killed copy left
+// (none of them a file of the module).
+void RemoveLeftoverCopies(const std::wstring& source, const std::wstring& destination) {
+  WIN32_FIND_DATAW entry;
+  ScopedFindHandle search(::FindFirstFileW(CombinePath(destination, L"*.*").c_str(), &entry));
+  if (!search) return;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (!IsFolderEntry(entry) && IsUniqueTemporaryName(name) &&
+        !FileExists(CombinePath(source, name))) {
+      ::DeleteFileW(CombinePath(destination, name).c_str());
+    }
+  } while (::FindNextFileW(search.Get(), &entry));
+}
+
 }  // namespace
 
 bool CopyModuleFolder(const CUpdateInfoRec& record, const std::wstring& baseFolder,
-                      const std::wstring& updatesFolder, std::wstring& destination) {
+                      const std::wstring& updatesFolder, bool resumed, std::wstring& destination) {
   const std::wstring folderName = ModuleFolderName(record.id);
   const std::wstring source = CombinePath(baseFolder, folderName);
 
@@ -59,6 +74,7 @@ bool CopyModuleFolder(const CUpdateInfoRec& record, const std::wstring& baseFold
 
   const std::wstring target = CombinePath(updatesFolder, folderName);
   if (!CreateTrustedClientFolder(target)) return false;
+  if (resumed) RemoveLeftoverCopies(source, target);
   WriteStepLogFormat(kModulesStep, L"Copy %s -> %s", source.c_str(), target.c_str());
   do {
     if (!IsFolderEntry(entry)) CopyModuleFile(record, source, target, entry.cFileName);
