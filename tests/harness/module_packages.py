@@ -87,7 +87,8 @@ def _exit_file(code):
 
 def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None,
                          start_signer="nortavi", check_signer="nortavi", setup_signer="nortavi",
-                         start_broadcasts=False, setup_records=None, setup_takes_ms=None):
+                         start_broadcasts=False, setup_records=None, setup_takes_ms=None,
+                         data_bytes=0):
     """The files of a module: "setup.exe" ending with setup_exit, and, when
     their exit codes are given, "START.EXE" and "CHECK.EXE", each with its
     ".exit" file ("setup.exit", "START.exit", "CHECK.exit"). An exit code may
@@ -97,7 +98,11 @@ def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None
     window and wait for their answers before it ends. setup_records names a
     key below HKEY_LOCAL_MACHINE that the setup creates, as a setup records
     its update's ID ("setup.registry"). With setup_takes_ms, the setup runs
-    that long before it ends ("setup.wait"), as a real setup takes its time."""
+    that long before it ends ("setup.wait"), as a real setup takes its time.
+    With data_bytes, the module also has "setup.dat" of that many bytes and
+    "module.files", the list of its files: a program of the module that
+    finds one missing logs itself as "<name> incomplete" and does nothing
+    else."""
     program = os.path.join(_bin_dir(bin_dir), MODULE_PROGRAM_NAME)
     files = {"setup.exe": _program_bytes(program, setup_signer),
              "setup.exit": _exit_file(setup_exit)}
@@ -112,6 +117,10 @@ def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None
         files["setup.registry"] = setup_records.encode("ascii") + b"\r\n"
     if setup_takes_ms is not None:
         files["setup.wait"] = str(setup_takes_ms).encode("ascii")
+    if data_bytes:
+        files["setup.dat"] = bytes(range(256)) * (data_bytes // 256) + b"\x5a" * (data_bytes % 256)
+        files["module.files"] = "".join(name + "\r\n" for name in
+                                        [*files, "module.files"]).encode("ascii")
     return files
 
 
