@@ -24,6 +24,11 @@
 //       per module: key TAB id (16 hex digits) TAB name TAB date (as the table
 //       writes it) TAB the targets' names joined by "|"; exit 1 when the file
 //       cannot be opened
+//   core_probe read-tables PATH STOP_FILE PAUSE_MS
+//       reads the distribution table as the updater does, again and again
+//       (PAUSE_MS between two reads) until STOP_FILE exists, and prints one
+//       line per read: "ids" and the IDs it held, in table order, separated
+//       by spaces; "none" when the file could not be opened
 //   core_probe arriving UPDATES_FOLDER ID
 //       exit 0 when a downloader marks the module (ID in hexadecimal) as
 //       still arriving in the updates folder, so that the updater leaves it
@@ -134,6 +139,26 @@ int ReadTable(const wchar_t* path) {
   return 0;
 }
 
+int ReadTables(const wchar_t* path, const wchar_t* stopFile, DWORD pauseMs) {
+  while (::GetFileAttributesW(stopFile) == INVALID_FILE_ATTRIBUTES) {
+    CUpdateInfoRecArray records;
+    std::wstring line = L"ids";
+    try {
+      LoadDistributionTable(records, path);
+      for (const CUpdateInfoRec& record : records) {
+        wchar_t id[20];
+        std::swprintf(id, 20, L" %llx", static_cast<unsigned long long>(record.id));
+        line += id;
+      }
+    } catch (const CFileException&) {
+      line = L"none";
+    }
+    PrintUtf8Line(line);
+    ::Sleep(pauseMs);
+  }
+  return 0;
+}
+
 int PrintSystemMessage(DWORD code) {
   wchar_t* buffer = nullptr;
   const DWORD length = ::FormatMessageW(
@@ -174,6 +199,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"reg-read" && argc == 5) return ReadRegistryValue(argv[2], argv[3], argv[4]);
   if (command == L"read-table" && argc == 3) return ReadTable(argv[2]);
+  if (command == L"read-tables" && argc == 5) {
+    return ReadTables(argv[2], argv[3], static_cast<DWORD>(_wtoi(argv[4])));
+  }
   if (command == L"arriving" && argc == 4) {
     return IsModuleArriving(argv[2], std::wcstoull(argv[3], nullptr, 16)) ? 0 : 1;
   }
