@@ -90,6 +90,8 @@ def test_a_list_without_end_fills_the_disk_never_the_memory(wine):
         assert exit_code == 0
         assert run.error_log() == [f"アップデートキー情報がダウンロードできませんでした。{DISK_FULL}"]
         assert run.requests == ["/download/nvupdate/li_updateinfokey.cab"]
+        # What filled the disk is gone with the failed transfer.
+        assert os.listdir(run.info_cache) == []
     assert peak - usual < MEMORY_SLACK_KIB, (peak, usual)
 
 
