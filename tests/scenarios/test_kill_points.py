@@ -128,6 +128,14 @@ def kill_runs(program, default_points, seed):
     return tally
 
 
+def assert_nothing_lost(label, program, seed, default_points=12):
+    tally = kill_runs(program, default_points, seed)
+    print(f"{label}: {tally.kills} kills at {len(tally.points)} points {tally.points}, "
+          f"{tally.lost_lines} lost lines, {len(tally.half_modules)} half modules")
+    assert tally.half_modules == [], tally.half_modules
+    assert tally.lost_lines == 0
+
+
 class WebDownloader:
     """VORNADownloaderWeb with three modules to bring (one with a START.EXE
     that says yes, one whose START.EXE says no, one without) and one the
@@ -199,10 +207,7 @@ class WebDownloader:
 
 
 def test_the_web_downloader_killed_at_many_points_loses_nothing(wine):
-    tally = kill_runs(WebDownloader(wine), default_points=12, seed=20)
-    print(f"web downloader: {tally.kills} kills at {len(tally.points)} points {tally.points}")
-    assert tally.half_modules == [], tally.half_modules
-    assert tally.lost_lines == 0
+    assert_nothing_lost("web downloader", WebDownloader(wine), seed=20)
 
 
 class FolderDownloader:
@@ -276,10 +281,7 @@ class FolderDownloader:
 
 
 def test_the_folder_downloader_killed_at_many_points_loses_nothing(wine):
-    tally = kill_runs(FolderDownloader(wine), default_points=12, seed=30)
-    print(f"folder downloader: {tally.kills} kills at {len(tally.points)} points {tally.points}")
-    assert tally.half_modules == [], tally.half_modules
-    assert tally.lost_lines == 0
+    assert_nothing_lost("folder downloader", FolderDownloader(wine), seed=30)
 
 
 class Updater:
@@ -364,10 +366,7 @@ class Updater:
 
 
 def test_the_updater_killed_at_many_points_in_a_pass_loses_nothing(wine):
-    tally = kill_runs(Updater(wine), default_points=12, seed=40)
-    print(f"updater: {tally.kills} kills at {len(tally.points)} points {tally.points}")
-    assert tally.half_modules == [], tally.half_modules
-    assert tally.lost_lines == 0
+    assert_nothing_lost("updater", Updater(wine), seed=40)
 
 
 def test_the_updater_never_runs_a_module_a_killed_folder_downloader_left_half_copied(wine):
