@@ -6,17 +6,16 @@ the client has just checked and is about to start (or to unpack).
         swap.watch(program.pid)
         ... the client's run ...
     swap.refused      {way: count} of the swapper's refused tries
-    swap.swapped      the way that worked in the end, or None
+    swap.swapped      the way that worked, or None
     swap.swapped_program_ran()
 
-The moment the client closes the target after opening it for its check
-(inotify, file_events.py), the client is stopped, file_swapper.exe is told
-to go, and the client goes on only once every way the swapper has (write
-over the file, rename another file over it, delete it, rename its folder
-aside) has been refused once: the swapper then keeps trying while the client
-starts the program. A swap that works only after the client let go of the
-file (the program had started, or the run was over) changes nothing that
-ran.
+The moment the client closes the target after reading it for its check
+(inotify, file_events.py), the client is stopped and file_swapper.exe tries
+ROUNDS rounds of every way it has (write over the file, rename another file
+over it, delete it, rename its folder aside); the client goes on once the
+swapper is done. So the swapper acts exactly between the check and the
+start, for as long as it likes, and nothing of the run after the start is
+disturbed.
 """
 
 import os
@@ -28,7 +27,8 @@ from file_events import IN_ACCESS, IN_CLOSE_NOWRITE, FileEvents
 
 SWAPPER = "file_swapper.exe"
 SWAPPED_PROGRAM_LOG = "swapped_program.log"   # in C:\, written by a swapped-in copy that ran
-DEADLINE_MS = 20000
+ROUNDS = 20
+WAIT_MS = 60000
 
 
 class SwapAttempt:
@@ -42,6 +42,7 @@ class SwapAttempt:
         self.swapped = None
         self.triggered = threading.Event()
         self._client = None
+        self._read = False
         self._scratch = os.path.join(wine.drive_c, "swap_attempt")
         self._trigger = os.path.join(self._scratch, "go")
         self._output = os.path.join(self._scratch, "swapper.txt")
@@ -52,19 +53,20 @@ class SwapAttempt:
         self._failure = None
 
     def watch(self, client_pid):
-        """The client's process: it is stopped while the swapper starts."""
+        """The client's process: it is stopped while the swapper tries."""
         self._client = client_pid
 
     def __enter__(self):
         os.makedirs(self._scratch, exist_ok=True)
-        for path in (self._trigger, self._trigger + ".refused", self._output, self._log):
+        for path in (self._trigger, self._output, self._log):
             if os.path.exists(path):
                 os.unlink(path)
         self._out = open(self._output, "wb")
         self._swapper = self.wine.spawn(
             SWAPPER, ["swap", self._windows(self.target), self.wine.windows_path(self._trigger),
-                      str(DEADLINE_MS)], stdout=self._out)
-        self._events = FileEvents(self.watched_folder, self._on_event, mask=IN_ACCESS | IN_CLOSE_NOWRITE,
+                      str(ROUNDS), str(WAIT_MS)], stdout=self._out)
+        self._events = FileEvents(self.watched_folder, self._on_event,
+                                  mask=IN_ACCESS | IN_CLOSE_NOWRITE,
                                   hold=lambda: self._client).__enter__()
         return self
 
@@ -73,7 +75,7 @@ class SwapAttempt:
         if not self.triggered.is_set():
             open(self._trigger, "w").close()  # let the swapper end
         try:
-            self._swapper.wait(timeout=DEADLINE_MS / 1000 + 30)
+            self._swapper.wait(timeout=WAIT_MS / 1000 + 30)
         finally:
             if self._swapper.poll() is None:
                 self._swapper.kill()
@@ -109,24 +111,19 @@ class SwapAttempt:
         if event.mask & IN_ACCESS:
             self._read = True
             return
-        if not getattr(self, "_read", False):
+        if not self._read:
             return
         self.triggered.set()
         if self._client:
             windows_processes.pause(self._client)
         try:
             open(self._trigger, "w").close()
-            deadline = time.monotonic() + 30
-            while not os.path.exists(self._trigger + ".refused"):
-                if time.monotonic() > deadline or self._swapper.poll() is not None:
-                    self._failure = ("the swapper got through before every way was refused once: "
-                                     + self._read_output())
+            deadline = time.monotonic() + WAIT_MS / 1000
+            while self._swapper.poll() is None:
+                if time.monotonic() > deadline:
+                    self._failure = "the swapper did not end"
                     break
                 time.sleep(0.005)
         finally:
             if self._client:
                 windows_processes.resume(self._client)
-
-    def _read_output(self):
-        with open(self._output, "rb") as output:
-            return output.read().decode("utf-8", "replace")

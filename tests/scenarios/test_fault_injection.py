@@ -20,6 +20,7 @@ Covered elsewhere:
 
 import os
 
+import windows_processes
 from distribution_tables import table_bytes, table_entry
 from file_events import IN_DELETE, FileEvents
 from folder_downloader_machine import DISTRIBUTION, FolderDownloaderMachine
@@ -28,7 +29,6 @@ from module_packages import module_program_files
 from small_disk import fill_disk, small_client_disk
 from update_service import module
 from web_downloader_run import NO_COMMON_MODULES, TABLE, WebDownloaderRun
-import windows_processes
 
 OLD_TABLE = table_bytes(table_entry("productA", "normal", 0xff, "前回の登録", "2001.01.01 00:00"))
 PRODUCTS = {"productA": ("製品A", []), "productB": ("製品B", [])}

@@ -1,22 +1,22 @@
 """A program swapped between its check and its start: another program
-(file_swapper.exe, tests/harness/swap_attempt.py) tries, from the moment
-the client closes the file after reading it for its signature check, to put
-an unsigned program of its own in its place, by every way a file can be
-swapped: writing over it, renaming another file over it, deleting it, and
-renaming its folder aside. The client holds the file (and the folders
-above it) from before its check until it has started it, so every way is
-refused while it matters, and the program that runs is the one that was
-checked."""
+(file_swapper.exe, tests/harness/swap_attempt.py) tries, the moment the
+client closes the file after reading it for its signature check and while
+the client waits there, to put an unsigned program of its own in its place,
+by every way a file can be swapped: writing over it, renaming another file
+over it, deleting it, and renaming its folder aside, twenty times each. The
+client holds the file (and the folders above it) from before its check
+until it has started it, so every try is refused, and the program that runs
+is the one that was checked."""
 
 import os
 
+from distribution_tables import table_entry as updater_table_entry
 from folder_downloader_machine import DISTRIBUTION, FolderDownloaderMachine, table_entry
 from module_packages import module_program_files, read_module_program_log
-from swap_attempt import SwapAttempt
+from swap_attempt import ROUNDS, SwapAttempt
 from update_service import module
 from updater_machine import UpdaterMachine
 from web_downloader_run import NO_COMMON_MODULES, WebDownloaderRun
-from distribution_tables import table_entry as updater_table_entry
 
 ALL_WAYS = {"write", "replace", "delete", "folder"}
 MODULE_ID = 0xa1
@@ -67,18 +67,20 @@ def updater(wine, swap_target, program):
 
 
 def test_a_program_swapped_after_its_check_never_runs(wine):
+    passes = [(100, MODULE_ID, "修正1"), (200, MODULE_ID, "修正1"), (300, MODULE_ID, "修正1")]
+    in_pass = ["CHECK.EXE"] * 3 + ["SETUP.EXE"]
     cases = [
-        # (what is swapped, the run, what the run must end with)
-        ("folder downloader START.EXE", folder_downloader_start_program, 1),
-        ("web downloader package", lambda w, s: web_downloader(w, s, "a1.exe"), 1),
-        ("web downloader START.EXE", lambda w, s: web_downloader(w, s, "START.EXE"), 1),
-        ("updater CHECK.EXE", lambda w, s: updater(w, s, "CHECK.EXE"),
-         [(100, MODULE_ID, "修正1"), (200, MODULE_ID, "修正1"), (300, MODULE_ID, "修正1")]),
-        ("updater SETUP.EXE", lambda w, s: updater(w, s, "SETUP.EXE"),
-         [(100, MODULE_ID, "修正1"), (200, MODULE_ID, "修正1"), (300, MODULE_ID, "修正1")]),
+        # (what is swapped, the run, what the run ends with, the module
+        # programs that ran)
+        ("folder downloader START.EXE", folder_downloader_start_program, 1, ["START.EXE"]),
+        ("web downloader package", lambda w, s: web_downloader(w, s, "a1.exe"), 1, ["START.EXE"]),
+        ("web downloader START.EXE", lambda w, s: web_downloader(w, s, "START.EXE"), 1,
+         ["START.EXE"]),
+        ("updater CHECK.EXE", lambda w, s: updater(w, s, "CHECK.EXE"), passes, in_pass),
+        ("updater SETUP.EXE", lambda w, s: updater(w, s, "SETUP.EXE"), passes, in_pass),
     ]
     program_log = os.path.join(wine.drive_c, PROGRAM_LOG[3:])
-    for case, run, outcome in cases:
+    for case, run, outcome, programs in cases:
         wine.reset()
         if os.path.exists(program_log):
             os.unlink(program_log)
@@ -89,9 +91,9 @@ def test_a_program_swapped_after_its_check_never_runs(wine):
 
         assert swap.triggered.is_set(), case
         # Every way was tried, and refused, between the check and the start.
-        assert set(swap.refused) == ALL_WAYS, (case, swap.refused, swap.swapped)
+        assert (swap.swapped, swap.refused) == (None, {way: ROUNDS for way in ALL_WAYS}), case
         assert swap.swapped_program_ran() == [], case
         assert result == outcome, (case, result)
         # The checked programs ran, each as often as the run asks for it.
         started = [name.upper() for name, _ in read_module_program_log(None, program_log)]
-        assert started, case
+        assert started == programs, (case, started)

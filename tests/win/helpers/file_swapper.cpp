@@ -1,28 +1,25 @@
 // file_swapper: another program that tries to put its own program in the
-// place of a program the client has checked and is about to start.
+// place of a program the client has checked and is about to start (or to
+// unpack).
 //
-//   file_swapper swap TARGET TRIGGER_FILE DEADLINE_MS
-//       waits (at most DEADLINE_MS) until TRIGGER_FILE exists, then tries
-//       again and again, until one way works or DEADLINE_MS have passed since
-//       the trigger, to replace TARGET by a copy of itself, in turn:
+//   file_swapper swap TARGET TRIGGER_FILE ROUNDS WAIT_MS
+//       waits (at most WAIT_MS) until TRIGGER_FILE exists, then tries ROUNDS
+//       rounds of every way to replace TARGET by a copy of itself, in turn:
 //         write    open TARGET for writing and write its own bytes over it
 //         replace  rename a copy of itself ("TARGET.swap") over TARGET
 //         delete   delete TARGET, then copy itself to its name
 //         folder   rename TARGET's folder aside ("<folder>.away"), make a
 //                  new folder of the same name and copy itself into it
-//       and prints, at the end, one line per way that was refused,
-//       "refused WAY COUNT LAST_ERROR", then "swapped WAY" (exit 0) or
-//       "not swapped" (exit 1); "no trigger" (exit 2) when the trigger never
-//       came. The copy "TARGET.swap" is removed again.
+//       and prints one line per way that was refused, "refused WAY COUNT
+//       LAST_ERROR", then "swapped WAY" (exit 0) at the first way that
+//       worked, or "not swapped" (exit 1) when every try was refused; "no
+//       trigger" (exit 2) when the trigger never came. The copy "TARGET.swap"
+//       is removed again.
 //
 // Started in any other way (as the program that was put in TARGET's place),
 // it appends "ran<TAB><its own path>" and CR LF, in UTF-8, to
 // "C:\swapped_program.log", and ends with 0: a start program, check
 // program or setup that says yes.
-//
-// After its first round in which every way was refused it creates
-// "TRIGGER_FILE.refused", so that a test can let the client go on once the
-// swapper has been refused at least once.
 #include <windows.h>
 
 #include <map>
@@ -146,8 +143,8 @@ class CSwapper {
   std::map<std::wstring, std::pair<int, DWORD>> refused_;
 };
 
-int Swap(const std::wstring& target, const std::wstring& trigger, DWORD deadlineMs) {
-  const ULONGLONG waitEnd = ::GetTickCount64() + deadlineMs;
+int Swap(const std::wstring& target, const std::wstring& trigger, int rounds, DWORD waitMs) {
+  const ULONGLONG waitEnd = ::GetTickCount64() + waitMs;
   while (::GetFileAttributesW(trigger.c_str()) == INVALID_FILE_ATTRIBUTES) {
     if (::GetTickCount64() > waitEnd) {
       PrintUtf8Line(L"no trigger");
@@ -156,18 +153,8 @@ int Swap(const std::wstring& target, const std::wstring& trigger, DWORD deadline
     ::Sleep(1);
   }
   CSwapper swapper(target, ReadWhole(OwnPath()));
-  const ULONGLONG end = ::GetTickCount64() + deadlineMs;
   std::wstring swapped;
-  bool told = false;
-  while (swapped.empty() && ::GetTickCount64() <= end) {
-    swapped = swapper.TryOnce();
-    if (swapped.empty() && !told) {
-      told = true;
-      ScopedHandle refused(::CreateFileW((trigger + L".refused").c_str(), GENERIC_WRITE, 0,
-                                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    }
-    if (swapped.empty()) ::Sleep(0);
-  }
+  for (int round = 0; round < rounds && swapped.empty(); ++round) swapped = swapper.TryOnce();
   swapper.PrintRefusals();
   if (swapped.empty()) {
     PrintUtf8Line(L"not swapped");
@@ -181,8 +168,8 @@ int Swap(const std::wstring& target, const std::wstring& trigger, DWORD deadline
 
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 2 && std::wstring(argv[1]) == L"swap") {
-    if (argc != 5) return kUsageError;
-    return Swap(argv[2], argv[3], static_cast<DWORD>(_wtoi(argv[4])));
+    if (argc != 6) return kUsageError;
+    return Swap(argv[2], argv[3], _wtoi(argv[4]), static_cast<DWORD>(_wtoi(argv[5])));
   }
   return RecordRun();
 }
