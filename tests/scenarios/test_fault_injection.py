@@ -20,9 +20,7 @@ Covered elsewhere:
 
 import os
 
-import windows_processes
 from distribution_tables import table_bytes, table_entry
-from file_events import IN_DELETE, FileEvents
 from folder_downloader_machine import DISTRIBUTION, FolderDownloaderMachine
 from folder_downloader_machine import table_entry as folder_table_entry
 from module_packages import module_program_files
@@ -105,33 +103,26 @@ def test_a_disk_that_fills_while_a_module_unpacks_keeps_nothing_of_it(wine):
 
 def test_a_disk_that_fills_before_the_web_downloader_writes_its_table_keeps_the_old_one(wine):
     with small_client_disk(wine, 8 << 20):
-        run = prepared_run(wine, "full_table")
-        package = os.path.join(run.updates, "b1.exe")
-        pid = []
+        run = WebDownloaderRun(wine, "full_table", description(), PRODUCTS)
+        run.package("a1", module_program_files(wine.bin_dir))
+        # The last module's START.EXE fills the disk as it says yes: nothing
+        # is left to write but the table.
+        run.package("b1", dict(module_program_files(wine.bin_dir, start_exit=0),
+                               **{"START.fill": b""}))
+        with open(run.table, "wb") as out:
+            out.write(OLD_TABLE)
 
-        def fill_once_the_last_package_is_gone(event):
-            # The last module is unpacked and its package removed: nothing
-            # is left to write but the table.
-            if event.path == package and event.mask & IN_DELETE and pid:
-                windows_processes.pause(pid[0])
-                try:
-                    fill_disk(wine.client_data_dir)
-                finally:
-                    windows_processes.resume(pid[0])
+        assert run.run() == 0
 
-        with FileEvents(run.updates, fill_once_the_last_package_is_gone, mask=IN_DELETE):
-            exit_code = run.run(lambda process: pid.append(process.pid))
-        os.unlink(os.path.join(wine.client_data_dir, "filler"))
-
-        assert exit_code == 0
         with open(run.table, "rb") as table:
             assert table.read() == OLD_TABLE
         assert not os.path.exists(run.table + ".new")
         # The disk had no room for the line that tells it either.
         assert run.error_log() == []
         # The modules are whole in their folders: the next run registers them.
+        os.unlink(os.path.join(run.module_folder(0xb1), "START.filler"))
         assert run.run() == 1
-        assert run.read_table_as_updater()[0][:2] == ("productA", f"{0xa1:016x}")
+        assert [row[1] for row in run.read_table_as_updater()] == [f"{0xa1:016x}", f"{0xb1:016x}"]
 
 
 def test_a_full_disk_keeps_the_old_table_when_the_folder_downloader_copies_its_table(wine):

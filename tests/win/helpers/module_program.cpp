@@ -16,6 +16,9 @@
 //     answered, as setups do that announce changed settings;
 //   - when "<base name>.wait" lies next to itself, waits the milliseconds it
 //     holds (decimal) before it ends, as a setup that takes its time;
+//   - when "<base name>.fill" lies next to itself, fills the disk it lies on
+//     with "<base name>.filler" beside it, to the last byte it takes, as
+//     another program could at that moment;
 //   - when "<base name>.registry" lies next to itself, creates the key it
 //     names (ASCII, below HKEY_LOCAL_MACHINE, 32-bit view), as a setup
 //     records its update's ID;
@@ -146,6 +149,19 @@ bool ModuleComplete(const std::wstring& folder) {
   return true;
 }
 
+void FillTheDisk(const std::wstring& fill, const std::wstring& filler) {
+  if (::GetFileAttributesW(fill.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  ScopedHandle file(::CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  static char zeros[65536];
+  for (DWORD piece : {static_cast<DWORD>(sizeof zeros), 512ul, 1ul}) {
+    DWORD written = 0;
+    while (::WriteFile(file.Get(), zeros, piece, &written, nullptr) && written == piece) {
+    }
+  }
+}
+
 bool AppendLog(const std::wstring& path, const std::string& line) {
   ScopedHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_ALWAYS, 0, nullptr));
@@ -193,6 +209,7 @@ int wmain() {
   const std::string line = Utf8(fileName + L"\t" + ::GetCommandLineW()) + "\r\n";
   if (!AppendLog(logPath, line)) return kLogNotWritten;
   CreateRegistryKey(folder + baseName + L".registry");
+  FillTheDisk(folder + baseName + L".fill", folder + baseName + L".filler");
   const std::wstring optionLog = LogOption(::GetCommandLineW());
   if (!optionLog.empty()) AppendLog(optionLog, Utf8(fileName) + " ran\r\n");
   if (::GetFileAttributesW((folder + baseName + L".broadcast").c_str()) != INVALID_FILE_ATTRIBUTES) {
