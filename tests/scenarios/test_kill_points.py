@@ -1,13 +1,15 @@
 """The programs with state killed in the middle of their work, with every
 program they started (a power cut), at many points of a run: after the Nth
-change below the client's data folder (kill_points.py), the points drawn
-with a fixed seed between the first change and the last of a whole run.
+file operation below the client's data folder (kill_points.py), the points
+drawn with a fixed seed between the first operation and the last of a whole
+run.
 Kills come in chains: each run starts from what the killed one before it
 left. After every kill:
 
   - the distribution table is the old one or the whole new one;
-  - every module that a table lists is whole in its folder (a module the
-    updater would run is never half brought);
+  - every module that a table lists is whole in its folder, unless it is
+    marked as still arriving (then the updater leaves it alone), and no
+    module program ever starts from a folder that is not whole;
   - no line that a log held before is lost.
 
 The next run completes the work: the same table and module folders as a run
@@ -23,10 +25,10 @@ import time
 
 from client_logs import ERROR_LOG, STEP_LOG, UPDATE_LOG
 from distribution_tables import table_bytes, table_entry
+from file_events import IN_MOVED_TO
 from folder_downloader_machine import DISTRIBUTION, FolderDownloaderMachine
 from folder_downloader_machine import PROGRAM as FOLDER_PROGRAM
 from folder_downloader_machine import table_entry as folder_table_entry
-from file_events import IN_MOVED_TO
 from kill_points import KillAtChange, kill_point_count, kill_points
 from module_packages import module_program_files, read_module_program_log
 from update_service import applied_update_key, module
