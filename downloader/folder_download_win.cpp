@@ -9,6 +9,7 @@
 #include "core/client/security/client_folders_win.h"
 #include "core/client/settings/client_settings_win.h"
 #include "core/client/updates/distribution_table.h"
+#include "core/client/updates/module_arrival_win.h"
 #include "core/client/updates/update_info_keys_win.h"
 #include "downloader/downloader_messages_win.h"
 #include "downloader/module_copy_win.h"
@@ -29,13 +30,19 @@ bool BringModule(const CUpdateInfoRec& record, const std::wstring& baseFolder,
                      pending ? L"TRUE" : L"FALSE", record.updateInfoKey.c_str());
   if (!pending) return false;
 
+  // Marked from before the copy until the start program said yes: the
+  // updater never runs a module that is half copied or not yet accepted. A
+  // mark that a killed run left tells the copy to clear away what it left.
+  const bool resumed = IsModuleArriving(updatesFolder, record.id);
+  if (!MarkModuleArriving(updatesFolder, record.id)) return false;
   std::wstring moduleFolder;
-  if (!CopyModuleFolder(record, baseFolder, updatesFolder, moduleFolder)) return false;
-  if (RunStartProgram(record.name, moduleFolder, notices) != 0) {
-    DeleteFolderTree(moduleFolder);
-    return false;
+  bool accepted = false;
+  if (CopyModuleFolder(record, baseFolder, updatesFolder, resumed, moduleFolder)) {
+    accepted = RunStartProgram(record.name, moduleFolder, notices) == 0;
+    if (!accepted) DeleteFolderTree(moduleFolder);
   }
-  return true;
+  UnmarkModuleArriving(updatesFolder, record.id);
+  return accepted;
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ bool IsFolderEntry(const WIN32_FIND_DATAW& entry) {
 
 void CopyModuleFile(const CUpdateInfoRec& record, const std::wstring& source,
                     const std::wstring& destination, const wchar_t* fileName) {
+  // A name that no Windows folder can hold ("..\\x", "C:\\x": a share of
+  // another system may list one) would lead out of the module's folder.
+  if (!IsPlainFileName(fileName)) {
+    ReportFileNotCopied(record.name, fileName, ERROR_INVALID_NAME);
+    return;
+  }
   const std::wstring target = CombinePath(destination.c_str(), fileName);
   if (FileExists(target)) return;
   // Made under a temporary name and moved into place, never over a file that
@@ -35,10 +41,25 @@ void CopyModuleFile(const CUpdateInfoRec& record, const std::wstring& source,
   if (error != ERROR_SUCCESS) ReportFileNotCopied(record.name, fileName, error);
 }
 
+// Removes the temporary copies in the destination that a killed copy left
+// (none of them a file of the module).
+void RemoveLeftoverCopies(const std::wstring& source, const std::wstring& destination) {
+  WIN32_FIND_DATAW entry;
+  ScopedFindHandle search(::FindFirstFileW(CombinePath(destination, L"*.*").c_str(), &entry));
+  if (!search) return;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (!IsFolderEntry(entry) && IsUniqueTemporaryName(name) &&
+        !FileExists(CombinePath(source, name))) {
+      ::DeleteFileW(CombinePath(destination, name).c_str());
+    }
+  } while (::FindNextFileW(search.Get(), &entry));
+}
+
 }  // namespace
 
 bool CopyModuleFolder(const CUpdateInfoRec& record, const std::wstring& baseFolder,
-                      const std::wstring& updatesFolder, std::wstring& destination) {
+                      const std::wstring& updatesFolder, bool resumed, std::wstring& destination) {
   const std::wstring folderName = ModuleFolderName(record.id);
   const std::wstring source = CombinePath(baseFolder, folderName);
 
@@ -53,6 +74,7 @@ bool CopyModuleFolder(const CUpdateInfoRec& record, const std::wstring& baseFold
 
   const std::wstring target = CombinePath(updatesFolder, folderName);
   if (!CreateTrustedClientFolder(target)) return false;
+  if (resumed) RemoveLeftoverCopies(source, target);
   WriteStepLogFormat(kModulesStep, L"Copy %s -> %s", source.c_str(), target.c_str());
   do {
     if (!IsFolderEntry(entry)) CopyModuleFile(record, source, target, entry.cFileName);

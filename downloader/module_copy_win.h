@@ -15,8 +15,10 @@ namespace downloader {
 // reported in the error log and the others are still copied. True, with the
 // destination folder, when the destination folder exists afterwards; false
 // when the source folder cannot be listed (reported like a file) or the
-// destination cannot be created.
+// destination cannot be created. With resumed (a run that was killed while
+// it copied this module), the temporary copies that run left in the
+// destination are removed first.
 bool CopyModuleFolder(const core::CUpdateInfoRec& record, const std::wstring& baseFolder,
-                      const std::wstring& updatesFolder, std::wstring& destination);
+                      const std::wstring& updatesFolder, bool resumed, std::wstring& destination);
 
 }  // namespace downloader

@@ -13,6 +13,7 @@
 #include "core/client/paths/client_paths.h"
 #include "core/client/security/client_folders_win.h"
 #include "core/client/updates/distribution_table.h"
+#include "core/client/updates/module_arrival_win.h"
 #include "core/client/updates/update_id_text.h"
 #include "downloader_web/download_session_win.h"
 #include "downloader_web/downloader_web_ids.h"
@@ -111,7 +112,12 @@ class CRun {
       ReportDownloadError(module.name, DL_BAD_FOLDER_PATH, IDS_MODULE_DOWNLOAD_FAILED);
       throw CRunAborted();
     }
-    if (FileExists(setupProgram)) {  // unpacked by an earlier run
+    if (IsModuleArriving(updatesFolder_, module.id)) {
+      // A run that was killed while it brought the module left it half
+      // unpacked, or before its start program said yes: it comes afresh.
+      DeleteFolderTree(moduleFolder);
+      UnmarkModuleArriving(updatesFolder_, module.id);
+    } else if (FileExists(setupProgram)) {  // unpacked and accepted by an earlier run
       operations_.AddModule(&key, &module);
       return;
     }
@@ -136,9 +142,11 @@ class CRun {
     }
 
     // Only the package that was checked, and is still held, is started.
-    if (!heldPackage || !heldPackage->IsHeld() || !CreateTrustedClientFolder(moduleFolder)) {
+    if (!heldPackage || !heldPackage->IsHeld() || !MarkModuleArriving(updatesFolder_, module.id) ||
+        !CreateTrustedClientFolder(moduleFolder)) {
       heldPackage.reset();
       ::DeleteFileW(package.c_str());
+      UnmarkModuleArriving(updatesFolder_, module.id);
       ReportDownloadError(module.name, DL_OK, IDS_MODULE_UNPACK_FAILED);
       return;
     }
@@ -147,14 +155,14 @@ class CRun {
     ::DeleteFileW(package.c_str());
     if (unpacked != 0) {
       DeleteFolderTree(moduleFolder);
+      UnmarkModuleArriving(updatesFolder_, module.id);
       ReportDownloadError(module.name, DL_OK, IDS_MODULE_UNPACK_FAILED);
       return;
     }
-    if (RunStartProgram(module.name, moduleFolder.c_str(), frame_) != 0) {
-      DeleteFolderTree(moduleFolder);
-      return;
-    }
-    operations_.AddModule(&key, &module);
+    const bool accepted = RunStartProgram(module.name, moduleFolder.c_str(), frame_) == 0;
+    if (!accepted) DeleteFolderTree(moduleFolder);
+    UnmarkModuleArriving(updatesFolder_, module.id);
+    if (accepted) operations_.AddModule(&key, &module);
   }
 
   CDownloadOperations& operations_;

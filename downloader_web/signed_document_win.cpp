@@ -129,7 +129,15 @@ void FetchSignedDocument(const wchar_t* url, const ProxyCredentials* credentials
     ScopedHandle cabinet(::CreateFileW(cabinetPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!cabinet.IsValid()) ThrowFileException(::GetLastError(), cabinetPath);
-    DownloadToFile(credentials, url, cabinet.Get());
+    try {
+      DownloadToFile(credentials, url, cabinet.Get());
+    } catch (...) {
+      // No part of a failed transfer stays: an answer without end would
+      // otherwise keep the disk full until the next fetch.
+      cabinet.Reset();
+      ::DeleteFileW(cabinetPath.c_str());
+      throw;
+    }
   }
 
   // The document is held, so that nobody can write it, from before the

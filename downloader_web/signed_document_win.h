@@ -22,6 +22,7 @@ std::wstring InfoCacheFolder();
 // cabinet's base name with the extension ".tbl". Throws what DownloadToFile
 // throws, CTrustErrorException (the cabinet path and DescribeSource of the
 // URL) for a cabinet of another signer, CFileException for local failures.
+// A cabinet whose transfer failed is deleted.
 void FetchSignedDocument(const wchar_t* url, const ProxyCredentials* credentials,
                          core::CXmlDocument& document);
 

@@ -13,6 +13,7 @@
 #include "core/client/security/client_folders_win.h"
 #include "core/client/security/security_messages_win.h"
 #include "core/client/trust/signature_check_win.h"
+#include "core/client/updates/module_arrival_win.h"
 #include "core/client/updates/update_id_text.h"
 #include "core/client/updates/update_info_keys_win.h"
 #include "updater/updater_messages_win.h"
@@ -112,8 +113,11 @@ void CUpdateApplication::ApplyPendingUpdates() {
 
 bool CUpdateApplication::ApplyUpdate(const CUpdateInfoRec& record, bool& restart) {
   if (commonAppDataFolder_.empty()) return false;
-  const std::wstring updateFolder =
-      CombinePath(UpdatesFolderUnder(commonAppDataFolder_), UpdateIdText(record.id));
+  const std::wstring updatesFolder = UpdatesFolderUnder(commonAppDataFolder_);
+  // A downloader is still bringing the module (or was killed while it did):
+  // its folder may be half filled, and none of its programs runs yet.
+  if (IsModuleArriving(updatesFolder, record.id)) return false;
+  const std::wstring updateFolder = CombinePath(updatesFolder, UpdateIdText(record.id));
   const std::wstring checkProgram = CombinePath(updateFolder, kCheckProgramFileName);
   const std::wstring checkOutput = CombinePath(
       CombinePath(ClientDataFolderUnder(commonAppDataFolder_), kUpdaterTempFolderName),

@@ -34,8 +34,10 @@ def _bin_dir(wine_or_bin_dir):
 def make_module_package(wine_or_bin_dir, out_path, files, exit_code=0, signer="nortavi",
                         check_names=True):
     """Writes a package of files (a dict of name -> bytes or path) to
-    out_path, signed by a signer of pki.SIGNERS (or pki.SELF_SIGNED), or
-    unsigned for None. The package exits with exit_code after unpacking.
+    out_path, signed by a signer of pki.SIGNERS (or pki.SELF_SIGNED,
+    pki.UNROOTED), unsigned for None, or signed by the publisher and then
+    changed for pki.TAMPERED. The package exits with exit_code after
+    unpacking.
     check_names=False stores names the package program refuses (names may
     then also be bytes, stored as they are). Returns out_path."""
     stub = os.path.join(_bin_dir(wine_or_bin_dir), STUB_NAME)
@@ -46,7 +48,7 @@ def make_module_package(wine_or_bin_dir, out_path, files, exit_code=0, signer="n
     with tempfile.TemporaryDirectory() as work:
         unsigned = os.path.join(work, "unsigned.exe")
         make_package.build_package(stub, unsigned, entries, exit_code, check_names)
-        pki.sign(unsigned, out_path, signer)
+        pki.sign_as(unsigned, out_path, signer)
     return out_path
 
 
@@ -56,7 +58,7 @@ def _program_bytes(program, signer):
             return source.read()
     with tempfile.TemporaryDirectory() as work:
         signed = os.path.join(work, "signed.exe")
-        pki.sign(program, signed, signer)
+        pki.sign_as(program, signed, signer)
         with open(signed, "rb") as source:
             return source.read()
 
@@ -85,17 +87,22 @@ def _exit_file(code):
 
 def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None,
                          start_signer="nortavi", check_signer="nortavi", setup_signer="nortavi",
-                         start_broadcasts=False, setup_records=None, setup_takes_ms=None):
+                         start_broadcasts=False, setup_records=None, setup_takes_ms=None,
+                         data_bytes=0):
     """The files of a module: "setup.exe" ending with setup_exit, and, when
     their exit codes are given, "START.EXE" and "CHECK.EXE", each with its
     ".exit" file ("setup.exit", "START.exit", "CHECK.exit"). An exit code may
     be a list: one code per start in turn. Each program is signed by its
-    signer of pki.SIGNERS (None: unsigned). With start_broadcasts,
+    signer as make_module_package signs a package (None: unsigned). With start_broadcasts,
     "START.broadcast" makes START.EXE send a message to every top-level
     window and wait for their answers before it ends. setup_records names a
     key below HKEY_LOCAL_MACHINE that the setup creates, as a setup records
     its update's ID ("setup.registry"). With setup_takes_ms, the setup runs
-    that long before it ends ("setup.wait"), as a real setup takes its time."""
+    that long before it ends ("setup.wait"), as a real setup takes its time.
+    With data_bytes, the module also has "setup.dat" of that many bytes and
+    "module.files", the list of its files: a program of the module that
+    finds one missing logs itself as "<name> incomplete" and does nothing
+    else."""
     program = os.path.join(_bin_dir(bin_dir), MODULE_PROGRAM_NAME)
     files = {"setup.exe": _program_bytes(program, setup_signer),
              "setup.exit": _exit_file(setup_exit)}
@@ -110,6 +117,10 @@ def module_program_files(bin_dir, setup_exit=0, start_exit=None, check_exit=None
         files["setup.registry"] = setup_records.encode("ascii") + b"\r\n"
     if setup_takes_ms is not None:
         files["setup.wait"] = str(setup_takes_ms).encode("ascii")
+    if data_bytes:
+        files["setup.dat"] = bytes(range(256)) * (data_bytes // 256) + b"\x5a" * (data_bytes % 256)
+        files["module.files"] = "".join(name + "\r\n" for name in
+                                        [*files, "module.files"]).encode("ascii")
     return files
 
 

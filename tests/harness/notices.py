@@ -36,3 +36,19 @@ def wait_for_notice(wine, message, timeout=90):
         time.sleep(0.2)
         shown = notice_message(wine)
     return shown
+
+
+def close_notices_in_turn(wine, process, messages):
+    """Closes one notice after the other as they appear, each showing its
+    message in turn, while the program waits for each; returns the messages
+    shown."""
+    shown = []
+    for message in messages:
+        shown.append(wait_for_notice(wine, message))
+        assert shown[-1] == message, (shown, messages)
+        assert process.poll() is None, "the program went on with the notice open"
+        # The next notice may follow at once: this one must be gone first.
+        dismissed = wine.run("window_probe.exe", ["dismiss", CAPTION, str(IDOK), WAIT_MS],
+                             timeout=90)
+        assert dismissed.exit_code == 0, dismissed
+    return shown

@@ -11,6 +11,8 @@ build tree; no key is ever kept in the repository.
     case_variant   issued by the root, O=Nortavi Corporation
     no_org         issued by the root, no organisation in the subject
     self_signed    self-signed, O=NORTAVI CORPORATION
+    unrooted       issued by a CA that no machine trusts (stranger_root,
+                   never installed), O=NORTAVI CORPORATION
 
 <build>/win/bin/trust/ (prepare_trust_fixtures; these files are made anew,
 others in the folder are left alone), from trust_fixture.exe and a small text
@@ -38,7 +40,12 @@ SIGNERS = {
     "no_org": "/C=JP/CN=Code Signing Without Organisation",
 }
 SELF_SIGNED = {"self_signed": "/C=JP/O=NORTAVI CORPORATION/CN=NORTAVI CORPORATION Self-Signed"}
+UNROOTED = {"unrooted": "/C=JP/O=NORTAVI CORPORATION/CN=NORTAVI CORPORATION Unrooted Code Signing"}
 ROOT_SUBJECT = "/O=Client Test PKI/CN=Client Test Root CA"
+STRANGER_ROOT_SUBJECT = "/O=Stranger PKI/CN=Stranger Root CA"
+# Not a signer: files signed by the publisher, then changed by one byte
+# (module_packages.py makes them).
+TAMPERED = "tampered"
 VALID_DAYS = "3650"
 
 CODE_SIGNING_EXTENSIONS = """\
@@ -141,6 +148,9 @@ def make_pki(build):
         issue(signer, subject, "leaf", issuer="root")
     for signer, subject in SELF_SIGNED.items():
         issue(signer, subject, "self")
+    issue("stranger_root", STRANGER_ROOT_SUBJECT, "root")
+    for signer, subject in UNROOTED.items():
+        issue(signer, subject, "leaf", issuer="stranger_root")
     _current_pki_dir = pki
     return pki
 
@@ -156,6 +166,18 @@ def sign(path_in, path_out, signer, pki_dir=None):
     _run(["osslsigncode", "sign", "-h", "sha256",
           "-certs", os.path.join(pki, signer + ".pem"), "-key", os.path.join(pki, signer + ".key"),
           "-in", path_in, "-out", path_out])
+
+
+def sign_as(path_in, path_out, signer, pki_dir=None):
+    """sign, or for TAMPERED a copy signed by the publisher with one byte
+    changed afterwards (tamper)."""
+    if signer != TAMPERED:
+        sign(path_in, path_out, signer, pki_dir)
+        return
+    signed = path_out + ".signed"
+    sign(path_in, signed, "nortavi", pki_dir)
+    tamper(signed, path_out)
+    os.unlink(signed)
 
 
 def make_cabinet(path_out, files):

@@ -7,6 +7,7 @@ programs as a full disk (ERROR_DISK_FULL, 112) and by nobody outside.
 """
 
 import contextlib
+import errno
 import os
 import subprocess
 
@@ -37,3 +38,22 @@ def small_client_disk(wine, size_bytes):
                     size_bytes) as common:
         os.makedirs(wine.client_data_dir)
         yield common
+
+
+def fill_disk(folder, name="filler"):
+    """Fills the disk that holds the folder up to its last byte with a file
+    of that name in it; returns the file's path (remove it to make room)."""
+    path = os.path.join(folder, name)
+    descriptor = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_APPEND)
+    try:
+        for size in (1 << 16, 512, 1):
+            while True:
+                try:
+                    os.write(descriptor, b"\0" * size)
+                except OSError as error:
+                    if error.errno != errno.ENOSPC:
+                        raise
+                    break
+    finally:
+        os.close(descriptor)
+    return path

@@ -11,6 +11,7 @@ that is no host name (an IP address) is refused. Nothing listens beyond
         wine.load_registry(server.proxy_registry())
         server.script("/download/x.cab", status=404)
         server.demand_proxy_auth(1, credentials=("user", "secret"))
+        server.script("/download/p.exe", stream=lambda: endless())   # a body without end
         ...
         server.requests               # what the proxy received, in order
 
@@ -20,12 +21,14 @@ answered with 407) is recorded as a ProxyRequest.
 
 import base64
 import ipaddress
+import itertools
 import os
 import posixpath
 import shutil
 import socket
 import ssl
 import threading
+import time
 import urllib.parse
 from dataclasses import dataclass, field
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -58,6 +61,26 @@ class ScriptedResponse:
     headers: list = field(default_factory=list)
     # A file sent in pieces instead of body (large packages stay on disk).
     file_path: str = None
+    # A function that gives the body's pieces, one by one, each sent at once
+    # (it may wait between them), instead of body; the answer ends when the
+    # pieces do or the client goes away.
+    stream: object = None
+    sent: int = 0       # bytes of the stream sent so far
+
+
+def endless(piece=b"\0" * 65536):
+    """A stream without end."""
+    return itertools.repeat(piece)
+
+
+def trickle(data, interval_s, first=0):
+    """A stream of data: its first `first` bytes at once, then one byte
+    every interval_s seconds."""
+    if first:
+        yield data[:first]
+    for offset in range(first, len(data)):
+        time.sleep(interval_s)
+        yield data[offset:offset + 1]
 
 
 def basic_credentials(user, password):
@@ -193,6 +216,15 @@ class _Handler(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.close_connection = True
         self.end_headers()
+        if response.stream is not None:
+            try:
+                for piece in response.stream():
+                    self.wfile.write(piece)
+                    self.wfile.flush()
+                    response.sent += len(piece)
+            except OSError:  # the client went away (ssl.SSLError is one too)
+                self.close_connection = True
+            return
         if response.file_path is not None:
             with open(response.file_path, "rb") as source:
                 shutil.copyfileobj(source, self.wfile, FILE_PIECE)
@@ -272,12 +304,18 @@ class UpdateServer:
             out.write(data)
         return target
 
-    def script(self, path, status=200, body=b"", content_length="auto", headers=(), host=None):
+    def script(self, path, status=200, body=b"", content_length="auto", headers=(), host=None,
+               stream=None):
         """Answers requests of the path (of one host, or of any) with a fixed
-        response instead of the folder tree."""
+        response instead of the folder tree; returns it (its `sent` counts
+        what a stream sent). A stream without content_length ends with the
+        connection."""
+        if stream is not None and content_length == "auto":
+            content_length = None
         with self._lock:
-            self._scripts[(host.lower() if host else None, path)] = ScriptedResponse(
-                status, body, content_length, list(headers))
+            response = ScriptedResponse(status, body, content_length, list(headers), stream=stream)
+            self._scripts[(host.lower() if host else None, path)] = response
+            return response
 
     def demand_proxy_auth(self, refusals, credentials=None):
         """The next `refusals` requests get 407 whatever they carry; with

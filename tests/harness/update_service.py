@@ -4,6 +4,7 @@ and the demonstration.
 
     service = UpdateService(work_dir, pki_dir)
     service.publish({"keys": [...]})           # tools/publisher/publish.py
+    service.sign_list("li_productA", "other_org")   # that list signed otherwise
     service.put_package("packages/a1.exe", package_bytes_or_path)
     wine.load_registry(product_registry({"productA": ("製品A", ["a1"])}))
     with service.server() as server:           # an UpdateServer on its tree
@@ -19,6 +20,8 @@ import shutil
 import subprocess
 import sys
 
+import pki
+from cabinets import make_cabinet_with_names
 from update_server import UpdateServer
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -63,19 +66,44 @@ class UpdateService:
         shutil.rmtree(self.work_dir, ignore_errors=True)
         os.makedirs(self.root)
 
+    @property
+    def lists_folder(self):
+        """Where the server's lists lie (its "/download/nvupdate/")."""
+        return os.path.join(self.root, HOST, "download", "nvupdate")
+
     def publish(self, description):
-        """The signed key list and module lists of the description."""
+        """The signed key list and module lists of the description. Their
+        documents are kept aside (documents/<base>.tbl) for sign_list."""
         description_file = os.path.join(self.work_dir, "description.json")
         with open(description_file, "w", encoding="utf-8") as out:
             json.dump(description, out, ensure_ascii=False, indent=1)
         published = subprocess.run(
-            [sys.executable, PUBLISH, description_file, "--out",
-             os.path.join(self.root, HOST, "download", "nvupdate"),
+            [sys.executable, PUBLISH, description_file, "--out", self.lists_folder,
              "--cert", os.path.join(self.pki_dir, "nortavi.pem"),
-             "--key", os.path.join(self.pki_dir, "nortavi.key")],
+             "--key", os.path.join(self.pki_dir, "nortavi.key"), "--keep-documents"],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if published.returncode != 0:
             raise RuntimeError(published.stdout.decode("utf-8", "replace"))
+        documents = os.path.join(self.work_dir, "documents")
+        os.makedirs(documents, exist_ok=True)
+        for name in os.listdir(self.lists_folder):
+            if name.endswith(".tbl"):
+                os.replace(os.path.join(self.lists_folder, name), os.path.join(documents, name))
+
+    def sign_list(self, base, signer, more_entries=None):
+        """Makes the list's cabinet (base: "li_updateinfokey", "li_<key>")
+        anew from its published document and more_entries ({name in the
+        cabinet: bytes}, any names: cabinets.py), signed by the signer as
+        pki.sign_as signs (None: unsigned)."""
+        cabinet = os.path.join(self.lists_folder, base + ".cab")
+        unsigned = os.path.join(self.work_dir, base + ".unsigned.cab")
+        with open(os.path.join(self.work_dir, "documents", base + ".tbl"), "rb") as document:
+            entries = {base + ".tbl": document.read(), **(more_entries or {})}
+        make_cabinet_with_names(unsigned, entries, os.path.join(self.work_dir, "cabinet"))
+        if signer is None:
+            shutil.copyfile(unsigned, cabinet)
+        else:
+            pki.sign_as(unsigned, cabinet, signer, self.pki_dir)
 
     def package_path(self, text):
         """Where the package of an "nvdl01" path text is served from (the

@@ -1,11 +1,10 @@
 """The shared logs as other programs and an administrator see them: bytes of
 the files that two or more client processes write through the core."""
 
-import contextlib
 import os
 import re
 
-from small_disk import small_client_disk
+from small_disk import fill_disk, small_client_disk
 
 TIMESTAMP = rb"\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}"
 
@@ -65,15 +64,11 @@ def test_a_full_disk_costs_the_new_line_never_the_old_ones(wine):
         log = os.path.join(wine.client_data_dir, "VORNAError.log")
         with open(log, "wb") as out:
             out.write(old)
-        filler = os.open(os.path.join(wine.client_data_dir, "filler"), os.O_WRONLY | os.O_CREAT)
-        with contextlib.suppress(OSError):
-            while True:
-                os.write(filler, b"\0" * 512)
-        os.close(filler)
+        filler = fill_disk(wine.client_data_dir)
         write_line(wine)
         assert read_log(wine, "VORNAError.log") == old
 
-        os.remove(os.path.join(wine.client_data_dir, "filler"))
+        os.remove(filler)
         write_line(wine)
         data = read_log(wine, "VORNAError.log")
         assert re.fullmatch(TIMESTAMP + rb"\tVORNAUpdater.exe\tnew line\r\n", data[:-len(old)])

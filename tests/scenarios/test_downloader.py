@@ -8,129 +8,21 @@ import os
 import shutil
 import time
 
-import distribution_tables
 from client_settings import write_settings_file
-from distribution_tables import table_bytes, target_line
+from distribution_tables import table_bytes
 from downloaders_lock import downloaders_lock_held, snapshot
+from folder_downloader_machine import (DISTRIBUTION, TABLE, UPDATES, FolderDownloaderMachine,
+                                       files_below, folder_name, table_entry)
 from installed_targets import install_target_v1234
-from module_packages import module_program_files, read_module_program_log, write_files
+from module_packages import module_program_files, read_module_program_log
 from notices import close_notice, wait_for_notice
 from shared_machine import let_everyone_write
 from small_disk import small_client_disk
-from update_service import KEY_ROOT, product_registry
+from update_service import KEY_ROOT
 from wine import StartedProgram
 
-PROGRAM = "VORNADownloader.exe"
-TABLE = "DistributionInfo.tbl"
-UPDATES = "C:\\ProgramData\\Nortavi\\PaveOnlineUpdateLI\\client\\updates"
-DISTRIBUTION = "C:\\Distribution"
 BASE_FOLDER_POLICY = "HKCU\\Software\\Policies\\Nortavi\\PaveOnlineUpdateLI\\Client\\Download"
-PRODUCTS = {"productA": ("製品A", [])}
-
 NOT_FOUND = "アップデートモジュールの取得先フォルダが見つかりませんでした。"
-
-
-def table_entry(key, module_id, name, type_text="normal", targets=()):
-    """An entry of a distribution folder's table; targets as (folder, name,
-    version)."""
-    return distribution_tables.table_entry(
-        key, type_text, module_id, name, "2009.01.01 00:00",
-        "".join(target_line(*target) for target in targets))
-
-
-def folder_name(module_id):
-    return f"{module_id:016x}"
-
-
-def files_below(folder):
-    """{relative path: bytes, or None for a folder} of everything below."""
-    found = {}
-    for root, folders, files in os.walk(folder):
-        for name in folders:
-            found[os.path.relpath(os.path.join(root, name), folder)] = None
-        for name in files:
-            with open(os.path.join(root, name), "rb") as source:
-                found[os.path.relpath(os.path.join(root, name), folder)] = source.read()
-    return found
-
-
-class Machine:
-    """A client machine with registered products and distribution folders
-    on drive C:, as an administrator prepared them."""
-
-    def __init__(self, wine, products=PRODUCTS):
-        self.wine = wine
-        wine.load_registry(product_registry(products))
-        self.updates = os.path.join(wine.client_data_dir, "updates")
-        self.made = []
-
-    def linux_path(self, windows_path):
-        assert windows_path.startswith("C:\\"), windows_path
-        return os.path.join(self.wine.drive_c, *windows_path[3:].split("\\"))
-
-    def folder(self, windows_path):
-        """An empty folder on C: (left over ones are removed)."""
-        path = self.linux_path(windows_path)
-        shutil.rmtree(path, ignore_errors=True)
-        os.makedirs(path)
-        self.made.append(path)
-        return path
-
-    def distribution(self, windows_path=DISTRIBUTION, entries=(), modules=None):
-        """A distribution folder: its table of the entries and a folder of
-        files for every module in modules ({id: {name: bytes}}). Returns the
-        table's bytes."""
-        path = self.folder(windows_path)
-        table = table_bytes(*entries)
-        with open(os.path.join(path, TABLE), "wb") as out:
-            out.write(table)
-        for module_id, files in (modules or {}).items():
-            write_files(os.path.join(path, folder_name(module_id)), files)
-        return table
-
-    def module_folder(self, module_id):
-        return os.path.join(self.updates, folder_name(module_id))
-
-    def spawn(self, *args):
-        return self.wine.spawn(PROGRAM, list(args))
-
-    def run(self, *args, program=PROGRAM):
-        result = self.wine.run(program, list(args), timeout=120)
-        assert not result.timed_out, result
-        return result.exit_code
-
-    def log(self, file_name):
-        """The messages of a log, oldest first; every line names the program."""
-        path = os.path.join(self.wine.client_data_dir, file_name)
-        if not os.path.exists(path):
-            return []
-        with open(path, "rb") as log:
-            lines = log.read().decode("cp932").split("\r\n")
-        assert lines[-1] == "", lines
-        columns = [line.split("\t", 2) for line in reversed(lines[:-1])]
-        for column in columns:
-            assert column[1] == PROGRAM, column
-        return [column[2] for column in columns]
-
-    def step_log(self):
-        return self.log("VORNAStep.log")
-
-    def error_log(self):
-        return self.log("VORNAError.log")
-
-    def updates_table(self):
-        with open(os.path.join(self.updates, TABLE), "rb") as table:
-            return table.read()
-
-    def clean_up(self):
-        for path in self.made:
-            shutil.rmtree(path, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.clean_up()
 
 
 def steps_to_modules(base_folder, module_count):
@@ -173,7 +65,7 @@ def test_the_base_folder_comes_from_the_argument_then_the_policy_then_the_settin
     for arguments, policy, settings, used, errors in cases:
         case = (arguments, policy, settings)
         wine.reset()
-        with Machine(wine) as machine:
+        with FolderDownloaderMachine(wine) as machine:
             # Each folder's table names a module of its own, of a product this
             # machine does not have.
             tables = {}
@@ -212,7 +104,7 @@ def test_a_base_folder_that_is_not_there_is_logged_with_the_systems_reason(wine)
         for base_folder, code in [("C:\\Missing", 2), ("C:\\Missing\\Deeper", 3),
                                   ("C:\\NotAFolder\\file.txt", 0)]:
             wine.reset()
-            machine = Machine(wine)
+            machine = FolderDownloaderMachine(wine)
             assert machine.run(f"/basefolder={base_folder}") == 0, base_folder
 
             expected = NOT_FOUND
@@ -231,7 +123,7 @@ def test_a_base_folder_that_is_not_there_is_logged_with_the_systems_reason(wine)
 
 def test_only_the_modules_this_machine_still_needs_are_copied(wine):
     targets = install_target_v1234(wine, "FolderTest", "C:\\fdl_targets", "shared.exe")
-    with Machine(wine, {
+    with FolderDownloaderMachine(wine, {
         "productA": ("製品A", ["00000000000000a1"]),
         "productB": ("製品B", []),
     }) as machine:
@@ -276,7 +168,7 @@ def test_only_the_modules_this_machine_still_needs_are_copied(wine):
 
 
 def test_only_the_files_of_a_module_folder_are_copied_and_a_failed_file_does_not_stop_the_others(wine):
-    with Machine(wine) as machine:
+    with FolderDownloaderMachine(wine) as machine:
         files = module_program_files(wine.bin_dir)
         files.update({"readme.txt": b"read me\r\n", "説明.txt": "説明書\r\n".encode("cp932")})
         machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
@@ -298,7 +190,7 @@ def test_only_the_files_of_a_module_folder_are_copied_and_a_failed_file_does_not
 
 
 def test_a_copy_that_the_full_disk_cuts_short_leaves_no_file_under_its_name(wine):
-    with Machine(wine) as machine:
+    with FolderDownloaderMachine(wine) as machine:
         files = {"setup.bin": os.urandom(256 * 1024), "readme.txt": b"read me\r\n"}
         machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
                              modules={0xd1: files})
@@ -332,7 +224,7 @@ def test_the_start_program_decides_whether_a_module_stays(wine):
     ]
     for case, files, exit_code, kept, start_line, errors, notice in cases:
         wine.reset()
-        with Machine(wine) as machine:
+        with FolderDownloaderMachine(wine) as machine:
             machine.distribution(entries=[table_entry("productA", 0xf1, "開始する修正")],
                                  modules={0xf1: files} if files else {})
             with StartedProgram(machine.spawn(f"/basefolder={DISTRIBUTION}")) as program:
@@ -361,7 +253,7 @@ def test_where_nobody_sees_a_window_an_untrusted_start_program_is_refused_withou
     as if it had been closed. downloader_driver.exe is the program as it runs
     there."""
     folder = f"{UPDATES}\\{folder_name(0xf1)}"
-    with Machine(wine) as machine:
+    with FolderDownloaderMachine(wine) as machine:
         machine.distribution(entries=[table_entry("productA", 0xf1, "開始する修正")],
                              modules={0xf1: module_program_files(wine.bin_dir, start_exit=0,
                                                                  start_signer=None)})
@@ -372,7 +264,7 @@ def test_where_nobody_sees_a_window_an_untrusted_start_program_is_refused_withou
 
 
 def test_a_second_run_copies_nothing_again_but_asks_the_start_programs_again(wine):
-    with Machine(wine) as machine:
+    with FolderDownloaderMachine(wine) as machine:
         files = module_program_files(wine.bin_dir, start_exit=0)
         machine.distribution(entries=[table_entry("productA", 0x51, "二度目の修正")],
                              modules={0x51: files})
@@ -403,7 +295,7 @@ def test_files_from_read_only_media_arrive_writable(wine):
     # A distribution folder on a CD or a read-only share: its files are
     # read-only. Their copies must not be, or the next run could not replace
     # the table and the updater could not remove the module.
-    with Machine(wine) as machine:
+    with FolderDownloaderMachine(wine) as machine:
         source = machine.linux_path(DISTRIBUTION)
         first = [table_entry("productA", 0x61, "読み取り専用")]
         machine.distribution(entries=first, modules={0x61: module_program_files(wine.bin_dir)})
@@ -432,7 +324,7 @@ def test_files_from_read_only_media_arrive_writable(wine):
 
 
 def test_while_the_web_downloader_runs_the_folder_downloader_waits_3_s_and_ends_untouched(wine):
-    with Machine(wine) as machine:
+    with FolderDownloaderMachine(wine) as machine:
         machine.distribution(entries=[table_entry("productA", 0x71, "待つ修正")],
                              modules={0x71: module_program_files(wine.bin_dir)})
         with downloaders_lock_held(wine):
@@ -449,7 +341,7 @@ def test_while_the_web_downloader_runs_the_folder_downloader_waits_3_s_and_ends_
 def test_an_updates_folder_another_account_may_change_is_not_used(wine):
     """What the downloader copies there, the updater runs as SYSTEM: a folder
     that another account may change gets nothing."""
-    with Machine(wine) as machine:
+    with FolderDownloaderMachine(wine) as machine:
         machine.distribution(entries=[table_entry("productA", 0xd1, "修正プログラム")],
                              modules={0xd1: {"setup.exe": b"setup"}})
         os.makedirs(machine.updates)

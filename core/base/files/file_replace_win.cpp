@@ -1,5 +1,6 @@
 #include "core/base/files/file_replace_win.h"
 
+#include <cwctype>
 #include <vector>
 
 #include "core/base/files/path_text.h"
@@ -80,6 +81,24 @@ bool IsSharingError(DWORD error) {
 }
 
 std::wstring TemporaryPathOfReplacement(const std::wstring& target) { return target + L".new"; }
+
+bool IsUniqueTemporaryName(std::wstring_view name) {
+  const std::wstring_view prefix = kUniqueTemporaryPrefix;
+  const std::wstring_view suffix = kUniqueTemporarySuffix;
+  if (name.size() != prefix.size() + 4 + suffix.size()) return false;
+  const auto sameText = [](std::wstring_view a, std::wstring_view b) {
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+  };
+  if (!sameText(name.substr(0, prefix.size()), prefix) ||
+      !sameText(name.substr(name.size() - suffix.size()), suffix)) {
+    return false;
+  }
+  for (const wchar_t c : name.substr(prefix.size(), 4)) {
+    if (!iswxdigit(c)) return false;
+  }
+  return true;
+}
 
 DWORD RenameOpenFile(HANDLE file, const std::wstring& targetPath, ExistingTarget existing) {
   const std::wstring target = SystemPathOf(targetPath);

@@ -32,6 +32,11 @@ enum class ExistingTarget {
 // The temporary name of a replacement of the target: "<target>.new".
 std::wstring TemporaryPathOfReplacement(const std::wstring& target);
 
+// Whether a file name is one that a kept target's temporary file gets
+// ("~cpXXXX.tmp", any letter case): what a copy that was killed on its way
+// leaves behind.
+bool IsUniqueTemporaryName(std::wstring_view name);
+
 // Makes the file through write, which gets the new temporary file open for
 // writing and returns 0 or a Win32 error code, then renames it to the
 // target. A rename that a reader of the target blocks for a moment is tried

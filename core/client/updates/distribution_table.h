@@ -85,9 +85,10 @@ struct PendingDecision {
 
 #ifdef _WIN32
 // Appends the table's modules. False, and nothing added, when the file is no
-// table that can be read (a malformed document or another root). Throws
-// CFileException when the file cannot be opened; callers test that it
-// exists first.
+// table that can be read (a malformed document or another root). A table
+// that the downloader which has just replaced it still holds is waited for
+// (about a second). Throws CFileException when the file cannot be opened;
+// callers test that it exists first.
 bool LoadDistributionTable(CUpdateInfoRecArray& records, const std::wstring& path);
 
 // Which form of the pending question a program asks for the modules of

@@ -1,5 +1,9 @@
+#include <windows.h>
+
 #include <cwchar>
 
+#include "core/base/files/file_exception.h"
+#include "core/base/files/file_replace_win.h"
 #include "core/client/updates/distribution_table.h"
 #include "core/client/updates/update_info_keys_win.h"
 
@@ -7,7 +11,20 @@ namespace core {
 
 bool LoadDistributionTable(CUpdateInfoRecArray& records, const std::wstring& path) {
   CXmlDocument document;
-  if (!document.LoadFromFile(path)) return false;
+  // A downloader moves a new table into place through its own open file and
+  // closes that a moment later: meanwhile the table cannot be opened. That
+  // moment is waited for, as a log's is; a reader never goes without a table.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      if (!document.LoadFromFile(path)) return false;
+      break;
+    } catch (const CFileException& error) {
+      if (!IsSharingError(static_cast<DWORD>(error.GetOsError())) || attempt == kSharingAttempts) {
+        throw;
+      }
+      ::Sleep(kSharingRetryDelayMs);
+    }
+  }
   return ReadDistributionTable(document, records, CurrentLocalOleDate());
 }
 

@@ -9,6 +9,7 @@ import shutil
 import struct
 
 import pki
+from cabinets import make_cabinet_with_names
 from client_logs import ERROR_LOG, log_texts
 from shared_machine import let_everyone_write, others_may_write
 from update_server import UpdateServer, basic_credentials
@@ -158,46 +159,11 @@ DOCUMENT = (b'<?xml version="1.0" encoding="Shift_JIS"?>\r\n'
             b'<UpdateInfoKeys><UpdateInfoKey name="nvpave01"/></UpdateInfoKeys>\r\n')
 
 
-def rename_cabinet_entries(data, renames):
-    """Renames entries in the cabinet's file list (CFFILE records) in place;
-    a new name has the old one's length."""
-    files_offset, = struct.unpack_from("<I", data, 16)
-    count, = struct.unpack_from("<H", data, 28)
-    position, renamed = files_offset, 0
-    for _ in range(count):
-        name_start = position + 16
-        name_end = data.index(b"\0", name_start)
-        old = data[name_start:name_end].decode("ascii")
-        if old in renames:
-            new = renames[old].encode("ascii")
-            assert len(new) == len(old), (old, new)
-            data[name_start:name_end] = new
-            renamed += 1
-        position = name_end + 1
-    assert renamed == len(renames), renames
-
-
-def make_signed_cabinet(folder, cabinet_name, entries, signer, patch=None):
-    """A cabinet of the entries {name: bytes}, signed by the signer (None:
-    unsigned). patch {placeholder name: name in cabinet} rewrites entry names
-    of the same length in the cabinet's bytes before signing."""
-    work = os.path.join(folder, "work")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    files = []
-    for name, data in entries.items():
-        path = os.path.join(work, name)
-        with open(path, "wb") as out:
-            out.write(data)
-        files.append(path)
-    unsigned = os.path.join(work, "unsigned.cab")
-    pki.make_cabinet(unsigned, files)
-    if patch:
-        with open(unsigned, "rb") as source:
-            data = bytearray(source.read())
-        rename_cabinet_entries(data, patch)
-        with open(unsigned, "wb") as out:
-            out.write(data)
+def make_signed_cabinet(folder, cabinet_name, entries, signer):
+    """A cabinet of the entries {name in the cabinet: bytes}, any names
+    (cabinets.py), signed by the signer (None: unsigned)."""
+    unsigned = make_cabinet_with_names(os.path.join(folder, "unsigned.cab"), entries,
+                                       os.path.join(folder, "work"))
     result = os.path.join(folder, cabinet_name)
     if signer is None:
         shutil.copyfile(unsigned, result)
@@ -307,12 +273,9 @@ def test_cabinet_entries_cannot_leave_the_cache_folder(wine):
                      "\\hostile4.txt", "..", "."]
     with serve(wine, "hostile") as server:
         for number, hostile in enumerate(hostile_names):
-            # A placeholder of the same length, renamed in the cabinet's bytes.
-            placeholder = "q" * len(hostile)
             cabinet = make_signed_cabinet(
                 server.root, f"hostile{number}.cab",
-                {placeholder: b"hostile entry\r\n", f"li_hostile{number}.tbl": DOCUMENT},
-                "nortavi", patch={placeholder: hostile})
+                {hostile: b"hostile entry\r\n", f"li_hostile{number}.tbl": DOCUMENT}, "nortavi")
             server.put_file(HOST, f"/download/nvupdate/li_hostile{number}.cab", cabinet)
             probe = fetch(wine, f"{BASE}/li_hostile{number}.cab")
             assert probe.status == DL_OK, (hostile, probe.lines)

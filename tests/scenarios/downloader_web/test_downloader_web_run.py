@@ -4,22 +4,16 @@ server, and what the run leaves behind: the distribution table, the module
 folders, the error log, the notices on the screen and the exit code."""
 
 import os
-import shutil
 
-import pki
 import test_network
 from distribution_tables import table_bytes, table_entry, target_line
 from installed_targets import install_target_v1234
-from module_packages import make_module_package, module_program_files, read_module_program_log
+from module_packages import module_program_files, read_module_program_log
 from notices import close_notice, wait_for_notice
 from shared_machine import let_everyone_write
-from update_service import UpdateService, module, product_registry
-from wine import CLIENT_DATA_RELATIVE
-from wine import StartedProgram
+from update_service import module
+from web_downloader_run import NO_COMMON_MODULES, TABLE, UPDATES, WebDownloaderRun
 
-TABLE = "DistributionInfo.tbl"
-CLIENT_DATA = "C:\\ProgramData\\" + CLIENT_DATA_RELATIVE.replace("/", "\\")
-UPDATES = CLIENT_DATA + "\\updates"
 OLD_TABLE = ("<paveOnlineUpdate>\r\n\t<Q-CharterModule type=\"normal\">\r\n"
              "\t\t<updateInfoKey>productA</updateInfoKey>\r\n"
              "\t\t<id>00000000000000FF</id>\r\n\t\t<name>前回の登録</name>\r\n"
@@ -27,73 +21,10 @@ OLD_TABLE = ("<paveOnlineUpdate>\r\n\t<Q-CharterModule type=\"normal\">\r\n"
              "\t</Q-CharterModule>\r\n</paveOnlineUpdate>\r\n").encode("cp932")
 
 
-class Run:
-    """One prepared run: the service, the machine's registry and updates
-    folder, and the program's result."""
-
-    def __init__(self, wine, name, description, products):
-        self.wine = wine
-        build = os.path.dirname(os.path.dirname(wine.bin_dir))
-        self.service = UpdateService(os.path.join(build, "scenarios", name), pki.pki_dir_of(build))
-        self.service.publish(description)
-        wine.load_registry(product_registry(products))
-        self.updates = os.path.join(wine.client_data_dir, "updates")
-        os.makedirs(self.updates)
-        self.table = os.path.join(self.updates, TABLE)
-        self.requests = []
-
-    def package(self, module_id, files, **options):
-        """Serves a module package at "packages/<id>.exe"."""
-        make_module_package(self.wine, self.service.package_path(f"packages/{module_id}.exe"),
-                            files, **options)
-
-    def module_folder(self, module_id):
-        return os.path.join(self.updates, f"{module_id:016x}")
-
-    def run(self, while_running=None, scripts=None):
-        """Runs the program to its end; while_running(process) is called
-        while it runs (to close its notices). scripts {path: script
-        arguments of the server} replace what the server answers for those
-        paths. Returns the exit code."""
-        with self.service.server() as server:
-            for path, script in (scripts or {}).items():
-                server.script(path, **script)
-            self.wine.load_registry(server.proxy_registry())
-            with StartedProgram(self.wine.spawn("VORNADownloaderWeb.exe")) as program:
-                process = program.process
-                if while_running:
-                    while_running(process)
-                exit_code = process.wait(timeout=300)
-            self.requests = [request.path for request in server.requests
-                             if request.method != "CONNECT"]
-        return exit_code
-
-    def packages_requested(self):
-        return [path for path in self.requests if path.startswith("/download/packages/")]
-
-    def error_log(self):
-        path = os.path.join(self.wine.client_data_dir, "VORNAError.log")
-        if not os.path.exists(path):
-            return []
-        with open(path, "rb") as log:
-            lines = log.read().decode("cp932").split("\r\n")
-        assert lines[-1] == "", lines
-        for line in lines[:-1]:
-            assert line.split("\t")[1] == "VORNADownloader.exe", line
-        return [line.split("\t", 2)[2] for line in reversed(lines[:-1])]
-
-    def read_table_as_updater(self):
-        result = self.wine.run("core_probe.exe", ["read-table", UPDATES + "\\" + TABLE], timeout=60)
-        assert result.exit_code == 0, result
-        return [tuple(line.split("\t")) for line in result.stdout.splitlines()]
-
-
 def module_files(folder):
     return {name: open(os.path.join(folder, name), "rb").read() for name in os.listdir(folder)}
 
 
-# Every run also asks for the modules common to all products.
-NO_COMMON_MODULES = {"key": "pavecommon", "modules": []}
 SPECIAL_NAME = "修正 <A&B> \"β\" 'γ'"
 
 
@@ -112,7 +43,7 @@ def test_a_run_registers_new_and_unpacked_modules_and_replaces_the_table(wine):
                    targets=[{"folder": "RunTest", "name": "shared.exe", "version": "1.2.3.5"}]),
         ]},
     ]}
-    run = Run(wine, "registers", description, {
+    run = WebDownloaderRun(wine, "registers", description, {
         "brixviewer": ("ブリックスビューア", []),
         "productA": ("製品A", ["00000000000000a1"]),
         "vornaclient": ("PAVEオンラインアップデート", []),
@@ -172,7 +103,7 @@ def test_failed_modules_keep_the_old_table_and_log_their_reasons(wine):
         module("normal", "見つからない", "d5", "2009.01.05 00:00"),
         module("normal", "デバイス名", "d6", "2009.01.06 00:00", package="packages/CON"),
     ]}]}
-    run = Run(wine, "failures", description, {"productA": ("製品A", [])})
+    run = WebDownloaderRun(wine, "failures", description, {"productA": ("製品A", [])})
     run.package("d3", module_program_files(wine.bin_dir), exit_code=2)
     run.package("d4", module_program_files(wine.bin_dir, start_exit=1))
     with open(run.table, "wb") as old:
@@ -209,7 +140,7 @@ def test_a_package_named_like_the_table_leaves_the_old_table_intact(wine):
         module("normal", "一時的な名前", "e2", "2009.01.02 00:00",
                package="packages/distributioninfo.TBL.new"),
     ]}]}
-    run = Run(wine, "table_name", description, {"productA": ("製品A", [])})
+    run = WebDownloaderRun(wine, "table_name", description, {"productA": ("製品A", [])})
     with open(run.table, "wb") as old:
         old.write(OLD_TABLE)
 
@@ -231,7 +162,7 @@ def test_a_package_cut_short_is_a_failed_download_and_shows_no_notice(wine):
     description = {"keys": [NO_COMMON_MODULES, {"key": "productA", "modules": [
         module("normal", "途中で切れた", "f1", "2009.01.01 00:00"),
     ]}]}
-    run = Run(wine, "cut_short", description, {"productA": ("製品A", [])})
+    run = WebDownloaderRun(wine, "cut_short", description, {"productA": ("製品A", [])})
     run.package("f1", module_program_files(wine.bin_dir))
     with open(run.service.package_path("packages/f1.exe"), "rb") as package:
         whole = package.read()
@@ -259,7 +190,7 @@ def test_untrusted_packages_and_start_programs_are_refused_with_a_notice(wine):
         module("normal", "署名のない開始", "e2", "2009.01.02 00:00"),
         module("normal", "正しい更新", "e3", "2009.01.03 00:00"),
     ]}]}
-    run = Run(wine, "untrusted", description, {"productA": ("製品A", [])})
+    run = WebDownloaderRun(wine, "untrusted", description, {"productA": ("製品A", [])})
     run.package("e1", module_program_files(wine.bin_dir), signer="other_org")
     # Would end with 0 and so be registered, if it were run at all.
     run.package("e2", module_program_files(wine.bin_dir, start_exit=0, start_signer=None))
@@ -294,7 +225,7 @@ def test_an_updates_folder_another_account_may_change_is_not_used(wine):
     that another account may change gets nothing, and the run ends."""
     description = {"keys": [NO_COMMON_MODULES, {"key": "productA", "modules": [
         module("normal", "修正1", "a1", "2009.01.01 00:00")]}]}
-    run = Run(wine, "changeable_updates", description, {"productA": ("製品A", [])})
+    run = WebDownloaderRun(wine, "changeable_updates", description, {"productA": ("製品A", [])})
     run.package("a1", module_program_files(wine.bin_dir))
     let_everyone_write(wine, run.updates)
 

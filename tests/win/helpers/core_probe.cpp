@@ -24,6 +24,15 @@
 //       per module: key TAB id (16 hex digits) TAB name TAB date (as the table
 //       writes it) TAB the targets' names joined by "|"; exit 1 when the file
 //       cannot be opened
+//   core_probe read-tables PATH STOP_FILE PAUSE_MS
+//       reads the distribution table as the updater does, again and again
+//       (PAUSE_MS between two reads) until STOP_FILE exists, and prints one
+//       line per read: "ids" and the IDs it held, in table order, separated
+//       by spaces; "none" when the file could not be opened
+//   core_probe arriving UPDATES_FOLDER ID
+//       exit 0 when a downloader marks the module (ID in hexadecimal) as
+//       still arriving in the updates folder, so that the updater leaves it
+//       alone; else 1
 //   core_probe system-message CODE
 //       prints the system's message for the Win32 error code in the user's
 //       language, without the line break and spaces at its end; exit 1 when
@@ -52,6 +61,7 @@
 #include "core/client/logs/output_log_win.h"
 #include "core/client/trust/signature_check_win.h"
 #include "core/client/updates/distribution_table.h"
+#include "core/client/updates/module_arrival_win.h"
 #include "tests/win/helpers/everyone_may_write.h"
 #include "tests/win/helpers/print_line.h"
 
@@ -129,6 +139,26 @@ int ReadTable(const wchar_t* path) {
   return 0;
 }
 
+int ReadTables(const wchar_t* path, const wchar_t* stopFile, DWORD pauseMs) {
+  while (::GetFileAttributesW(stopFile) == INVALID_FILE_ATTRIBUTES) {
+    CUpdateInfoRecArray records;
+    std::wstring line = L"ids";
+    try {
+      LoadDistributionTable(records, path);
+      for (const CUpdateInfoRec& record : records) {
+        wchar_t id[20];
+        std::swprintf(id, 20, L" %llx", static_cast<unsigned long long>(record.id));
+        line += id;
+      }
+    } catch (const CFileException&) {
+      line = L"none";
+    }
+    PrintUtf8Line(line);
+    ::Sleep(pauseMs);
+  }
+  return 0;
+}
+
 int PrintSystemMessage(DWORD code) {
   wchar_t* buffer = nullptr;
   const DWORD length = ::FormatMessageW(
@@ -169,6 +199,12 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"reg-read" && argc == 5) return ReadRegistryValue(argv[2], argv[3], argv[4]);
   if (command == L"read-table" && argc == 3) return ReadTable(argv[2]);
+  if (command == L"read-tables" && argc == 5) {
+    return ReadTables(argv[2], argv[3], static_cast<DWORD>(_wtoi(argv[4])));
+  }
+  if (command == L"arriving" && argc == 4) {
+    return IsModuleArriving(argv[2], std::wcstoull(argv[3], nullptr, 16)) ? 0 : 1;
+  }
   if (command == L"let-everyone-write" && argc == 3) return LetEveryoneWrite(argv[2]) ? 0 : 1;
   if (command == L"system-message" && argc == 3) {
     return PrintSystemMessage(static_cast<DWORD>(_wtoi(argv[2])));

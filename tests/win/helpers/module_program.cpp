@@ -16,12 +16,19 @@
 //     answered, as setups do that announce changed settings;
 //   - when "<base name>.wait" lies next to itself, waits the milliseconds it
 //     holds (decimal) before it ends, as a setup that takes its time;
+//   - when "<base name>.fill" lies next to itself, fills the disk it lies on
+//     with "<base name>.filler" beside it, to the last byte it takes, as
+//     another program could at that moment;
 //   - when "<base name>.registry" lies next to itself, creates the key it
 //     names (ASCII, below HKEY_LOCAL_MACHINE, 32-bit view), as a setup
 //     records its update's ID;
 //   - when its command line holds "/L" followed by a quoted path (a setup's
 //     log, a check program's output), appends "<own file name> ran" and
 //     CR LF to that file;
+//   - when "module.files" lies next to itself, it names the files of the
+//     module (one per line, ASCII, itself among them): when one is missing
+//     (a module half brought or half removed), the log line's first column
+//     is "<own file name> incomplete" and the exit code 97;
 //   - when the environment variable MODULE_PROGRAM_TIMES names a file,
 //     appends to it "<start> <end>" and CR LF: the system's precise time
 //     (100 ns units) when it began and when it is about to end, so that a
@@ -44,6 +51,7 @@ namespace {
 
 constexpr int kExitCodeUnreadable = 99;
 constexpr int kLogNotWritten = 98;
+constexpr int kModuleIncomplete = 97;
 
 std::string ReadSmallFile(const std::wstring& path, bool* exists) {
   ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -120,6 +128,40 @@ void WaitAsLongAsTold(const std::wstring& path) {
   if (exists) ::Sleep(static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10)));
 }
 
+// False when "module.files" names a file that is not in the folder.
+bool ModuleComplete(const std::wstring& folder) {
+  bool exists = false;
+  const std::string list = ReadSmallFile(folder + L"module.files", &exists);
+  if (!exists) return true;
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    std::string name = list.substr(start, end - start);
+    while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+    // The names are ASCII.
+    if (!name.empty() && ::GetFileAttributesW((folder + std::wstring(name.begin(), name.end())).c_str()) ==
+                             INVALID_FILE_ATTRIBUTES) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+void FillTheDisk(const std::wstring& fill, const std::wstring& filler) {
+  if (::GetFileAttributesW(fill.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  ScopedHandle file(::CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  static char zeros[65536];
+  for (DWORD piece : {static_cast<DWORD>(sizeof zeros), 512ul, 1ul}) {
+    DWORD written = 0;
+    while (::WriteFile(file.Get(), zeros, piece, &written, nullptr) && written == piece) {
+    }
+  }
+}
+
 bool AppendLog(const std::wstring& path, const std::string& line) {
   ScopedHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_ALWAYS, 0, nullptr));
@@ -159,10 +201,15 @@ int wmain() {
   const std::wstring logPath = overrideLength > 0 && overrideLength < MAX_PATH
                                    ? std::wstring(logOverride, overrideLength)
                                    : folder + L"module_program.log";
+  if (!ModuleComplete(folder)) {
+    AppendLog(logPath, Utf8(fileName + L" incomplete\t" + ::GetCommandLineW()) + "\r\n");
+    return kModuleIncomplete;
+  }
   const int exitCode = ReadExitCode(folder + baseName + L".exit", EarlierStarts(logPath, Utf8(fileName)));
   const std::string line = Utf8(fileName + L"\t" + ::GetCommandLineW()) + "\r\n";
   if (!AppendLog(logPath, line)) return kLogNotWritten;
   CreateRegistryKey(folder + baseName + L".registry");
+  FillTheDisk(folder + baseName + L".fill", folder + baseName + L".filler");
   const std::wstring optionLog = LogOption(::GetCommandLineW());
   if (!optionLog.empty()) AppendLog(optionLog, Utf8(fileName) + " ran\r\n");
   if (::GetFileAttributesW((folder + baseName + L".broadcast").c_str()) != INVALID_FILE_ATTRIBUTES) {

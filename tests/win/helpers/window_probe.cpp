@@ -22,6 +22,10 @@
 //   window_probe gone CAPTION WAIT_MS
 //       exit 0 when no visible window with that caption is left within
 //       WAIT_MS, else 1
+//   window_probe dismiss CAPTION ID WAIT_MS
+//       press, then waits up to WAIT_MS until that very dialog is no longer
+//       visible (another one of the same caption may already be there);
+//       exit 0 when it is gone, 1 when there was none, 2 when it stayed
 //   window_probe windows CLASS
 //       prints the number of top-level windows of the class (hidden ones
 //       too) and, for each, "visible 0|1"
@@ -184,6 +188,19 @@ int Press(const wchar_t* caption, int id, DWORD waitMs) {
   if (window == nullptr) return 1;
   const LPARAM button = reinterpret_cast<LPARAM>(::GetDlgItem(window, id));
   return Send(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), button, waitMs);
+}
+
+int Dismiss(const wchar_t* caption, int id, DWORD waitMs) {
+  HWND window = WaitForWindow(caption, waitMs);
+  if (window == nullptr) return 1;
+  const LPARAM button = reinterpret_cast<LPARAM>(::GetDlgItem(window, id));
+  if (Send(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), button, waitMs) != 0) return 2;
+  const ULONGLONG deadline = ::GetTickCount64() + waitMs;
+  while (::IsWindow(window) && ::IsWindowVisible(window)) {
+    if (::GetTickCount64() >= deadline) return 2;
+    ::Sleep(kPollMs);
+  }
+  return 0;
 }
 
 int Click(const wchar_t* caption, int id, DWORD waitMs) {
@@ -457,6 +474,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"click" && argc == 5) return Click(argv[2], Number(argv[3]), Milliseconds(argv[4]));
   if (command == L"close" && argc == 4) return Close(argv[2], Milliseconds(argv[3]));
   if (command == L"gone" && argc == 4) return Gone(argv[2], Milliseconds(argv[3]));
+  if (command == L"dismiss" && argc == 5) {
+    return Dismiss(argv[2], Number(argv[3]), Milliseconds(argv[4]));
+  }
   if (command == L"windows" && argc == 3) return Windows(argv[2]);
   if (command == L"end" && (argc == 4 || argc == 5)) {
     return End(argv[2], argc == 5 ? argv[4] : nullptr, Milliseconds(argv[3]));

@@ -113,6 +113,15 @@ TEST_F(FileReplaceTest, AKeptTargetIsNeverTouched) {
   EXPECT_EQ(FolderContents().size(), 4u);
 }
 
+TEST(UniqueTemporaryName, TellsTheTemporaryNamesOfKeptTargets) {
+  EXPECT_TRUE(IsUniqueTemporaryName(L"~cp1A2B.tmp"));
+  EXPECT_TRUE(IsUniqueTemporaryName(L"~CPffff.TMP"));
+  for (const wchar_t* other : {L"~cp1A2.tmp", L"~cp1A2BC.tmp", L"~cp1A2G.tmp", L"cp1A2B.tmp",
+                               L"~cp1A2B.tmp.new", L"setup.exe", L""}) {
+    EXPECT_FALSE(IsUniqueTemporaryName(other)) << other;
+  }
+}
+
 TEST_F(FileReplaceTest, ACopyOfAReadOnlyFileIsWritable) {
   WriteFileBytes(Under(L"source.bin"), "from a CD");
   ASSERT_TRUE(::SetFileAttributesW(Under(L"source.bin").c_str(), FILE_ATTRIBUTE_READONLY));

@@ -315,6 +315,28 @@ TEST_F(HeldFileTest, HeldFileCannotBeChangedReplacedOrDeleted) {
   EXPECT_TRUE(::DeleteFileW(Program().c_str()));
 }
 
+TEST_F(HeldFileTest, FoldersAboveAHeldFileCannotBeRenamedOrRemoved) {
+  // The path of a started program must lead to the held file: no folder on
+  // it may be moved aside and made anew with another program inside.
+  const std::wstring module = folder_.Under(L"module");
+  ASSERT_TRUE(::CreateDirectoryW(module.c_str(), nullptr));
+  const std::wstring program = module + L"\\START.EXE";
+  ASSERT_TRUE(::CopyFileW(Program().c_str(), program.c_str(), TRUE));
+  {
+    const CHeldFile held(program);
+    ASSERT_TRUE(held.IsHeld());
+    EXPECT_FALSE(::MoveFileExW(module.c_str(), (module + L".away").c_str(), 0));
+    EXPECT_FALSE(::MoveFileExW(folder_.Path().c_str(), (folder_.Path() + L".away").c_str(), 0));
+    // What lies beside the file stays free to change.
+    const std::wstring beside = module + L"\\beside.txt";
+    WriteFileBytes(beside, "beside");
+    EXPECT_TRUE(::DeleteFileW(beside.c_str()));
+  }
+  EXPECT_TRUE(::MoveFileExW(module.c_str(), (module + L".away").c_str(), 0));
+  EXPECT_TRUE(::DeleteFileW((module + L".away\\START.EXE").c_str()));
+  EXPECT_TRUE(::RemoveDirectoryW((module + L".away").c_str()));
+}
+
 TEST_F(HeldFileTest, FileOpenForWritingCannotBeHeld) {
   ScopedHandle writer(::CreateFileW(Program().c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
