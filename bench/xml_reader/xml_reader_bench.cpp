@@ -93,8 +93,8 @@ Walk WalkPugiTree(const pugi::xml_document& document) {
 }
 
 // The client's reader takes its buffer by value and parses it in place; the
-// moved-in copy has room for the terminating NUL that it appends, so the
-// parse itself copies nothing. The buffer is freed when the load returns.
+// moved-in copy is kept by the document, whose texts point into it, so the
+// parse itself copies nothing.
 bool RunClient(const std::string& input, Run& run) {
   const std::size_t baseline = HeapInUse();
   std::string buffer;

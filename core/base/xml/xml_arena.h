@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -15,49 +15,76 @@ namespace core {
 
 class XmlArena {
  public:
-  // Memory for bytes bytes aligned to alignment (a power of two, at most that
-  // of std::max_align_t). Throws std::bad_alloc like operator new.
-  void* Allocate(std::size_t bytes, std::size_t alignment) {
-    const std::uintptr_t mask = alignment - 1;
-    std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(next_) + mask) & ~mask;
-    if (next_ == nullptr || at > end_ || bytes > end_ - at) {
-      // A large request takes a block of its own; the current one stays.
-      if (bytes > kMaxBlockBytes / 4) return NewBlock(bytes);
-      // Small documents take small blocks; large ones soon the largest.
-      std::size_t blockBytes =
-          std::max(kMinBlockBytes, std::min(kMaxBlockBytes, 2 * lastBlockBytes_));
-      while (blockBytes < bytes) blockBytes *= 2;
-      next_ = static_cast<unsigned char*>(NewBlock(blockBytes));
-      lastBlockBytes_ = blockBytes;
-      end_ = reinterpret_cast<std::uintptr_t>(next_) + blockBytes;
-      at = reinterpret_cast<std::uintptr_t>(next_);  // block starts are max-aligned
+  // Every allocation's address and size are multiples of this.
+  static constexpr std::size_t kAlignment = 8;
+
+  // Memory for bytes bytes. Throws std::bad_alloc like operator new.
+  void* Allocate(std::size_t bytes) {
+    if (bytes > kLargestRequest) throw std::bad_alloc();
+    bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+    if (bytes > static_cast<std::size_t>(end_ - next_)) return AllocateInNewBlock(bytes);
+    void* at = next_;
+    next_ += bytes;
+    return at;
+  }
+
+  // Calls visit(begin, end) for the allocated bytes of each block: the
+  // allocations lie there one after the other, each in its rounded size.
+  template <class Visit>
+  void ForEachUsedRange(Visit visit) {
+    for (std::size_t at = 0; at < blocks_.size(); ++at) {
+      unsigned char* begin = blocks_[at].memory.get();
+      visit(begin, at == current_ ? next_ : begin + blocks_[at].used);
     }
-    next_ = reinterpret_cast<unsigned char*>(at + bytes);
-    return reinterpret_cast<void*>(at);
   }
 
   // Frees every block; what was allocated is gone.
   void Release() {
     blocks_.clear();
-    next_ = nullptr;
-    end_ = 0;
+    next_ = end_ = nullptr;
+    current_ = kNoBlock;
     lastBlockBytes_ = 0;
   }
 
  private:
   static constexpr std::size_t kMinBlockBytes = 1024;
   static constexpr std::size_t kMaxBlockBytes = 64 * 1024;
+  static constexpr std::size_t kLargestRequest = static_cast<std::size_t>(-1) / 2;
+  static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+  static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ % kAlignment == 0);
 
-  void* NewBlock(std::size_t bytes) {
+  struct Block {
+    std::unique_ptr<unsigned char[]> memory;
+    std::size_t used;  // for the current block: next_ tells
+  };
+
+  void* AllocateInNewBlock(std::size_t bytes) {
+    // A large request takes a block of its own; the current one stays.
+    if (bytes > kMaxBlockBytes / 4) return NewBlock(bytes, bytes);
+    // Small documents take small blocks; large ones soon the largest.
+    std::size_t blockBytes =
+        std::max(kMinBlockBytes, std::min(kMaxBlockBytes, 2 * lastBlockBytes_));
+    while (blockBytes < bytes) blockBytes *= 2;
+    unsigned char* block = NewBlock(blockBytes, bytes);
+    if (current_ != kNoBlock) blocks_[current_].used = next_ - blocks_[current_].memory.get();
+    current_ = blocks_.size() - 1;
+    lastBlockBytes_ = blockBytes;
+    next_ = block + bytes;
+    end_ = block + blockBytes;
+    return block;
+  }
+
+  unsigned char* NewBlock(std::size_t bytes, std::size_t used) {
     std::unique_ptr<unsigned char[]> block(new unsigned char[bytes]);
     unsigned char* start = block.get();
-    blocks_.push_back(std::move(block));  // a failed push leaves the block to be freed here
+    blocks_.push_back({std::move(block), used});  // a failed push leaves the block to be freed here
     return start;
   }
 
-  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::vector<Block> blocks_;
+  std::size_t current_ = kNoBlock;  // the block allocations are carved from
   unsigned char* next_ = nullptr;
-  std::uintptr_t end_ = 0;
+  unsigned char* end_ = nullptr;
   std::size_t lastBlockBytes_ = 0;
 };
 

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "core/base/strings/ansi_text.h"
+#include "core/base/xml/xml_bytes.h"
 
 namespace core {
 
@@ -27,8 +30,8 @@ std::string TrimAscii(const std::string& text) {
 // White space as the Windows runtime classifies wide characters.
 bool IsWideSpace(wchar_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 std::wstring TrimWide(const std::wstring& text) {
@@ -38,12 +41,7 @@ std::wstring TrimWide(const std::wstring& text) {
   return text.substr(begin, end - begin);
 }
 
-// FNV-1a: names are short, and a call to a general hash costs more than it.
-std::size_t HashName(std::string_view name) {
-  std::uint64_t hash = 14695981039346656037u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
-}
+std::size_t HashName(std::string_view name) { return HashNameBytes(name.data(), name.size()); }
 
 }  // namespace
 
@@ -51,7 +49,10 @@ std::size_t CNvxAtomProvider::SlotOf(std::string_view name, std::size_t hash) co
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (!slot.atom || (slot.hash == hash && *slot.atom == name)) return at;
+    if (!slot.atom || (slot.hash == hash && slot.atom->size() == name.size() &&
+                       SameNameBytes(slot.atom->data(), name.data(), name.size()))) {
+      return at;
+    }
   }
 }
 
@@ -64,14 +65,16 @@ void CNvxAtomProvider::Grow() {
 }
 
 XmlAtom CNvxAtomProvider::GetAtom(std::string_view name) {
-  if ((names_.size() + 1) * 2 > slots_.size()) Grow();
   const std::size_t hash = HashName(name);
-  Slot& slot = slots_[SlotOf(name, hash)];
-  if (!slot.atom) {
-    names_.emplace_back(name);
-    slot.hash = hash;
-    slot.atom = &names_.back();
+  if (!slots_.empty()) {
+    const Slot& found = slots_[SlotOf(name, hash)];
+    if (found.atom) return found.atom;
   }
+  if ((names_.size() + 1) * 2 > slots_.size()) Grow();
+  Slot& slot = slots_[SlotOf(name, hash)];
+  names_.emplace_back(name);
+  slot.hash = hash;
+  slot.atom = &names_.back();
   return slot.atom;
 }
 
@@ -87,76 +90,127 @@ const std::string* CXmlNode::FindAttribute(XmlAtom attribute) const {
   return nullptr;
 }
 
-CXmlNode* CXmlDocument::AppendChild(CXmlNode* parent, XmlAtom childName) {
-  CXmlNode* child = new (arena_.Allocate(sizeof(CXmlNode), alignof(CXmlNode))) CXmlNode;
-  child->name = childName;
-  child->parent = parent;
-  child->prev = parent->lastChild;
-  if (parent->lastChild) {
-    parent->lastChild->next = child;
-  } else {
-    parent->firstChild = child;
+void CXmlDocument::AppendTextCopy(CXmlNode* parent, std::string_view first,
+                                  std::string_view second) {
+  const std::size_t length = first.size() + second.size();
+  if (length == 0) {
+    AppendTextNode(parent, nullptr);
+    return;
   }
-  parent->lastChild = child;
-  ++parent->childCount;
-  return child;
+  char* chars = static_cast<char*>(arena_.Allocate(length + 1));
+  if (!first.empty()) std::memcpy(chars, first.data(), first.size());
+  if (!second.empty()) std::memcpy(chars + first.size(), second.data(), second.size());
+  chars[length] = '\0';
+  AppendTextNode(parent, chars);
 }
 
-void CXmlDocument::AppendText(CXmlNode* parent, std::string_view text) {
-  if (!textAtom_) textAtom_ = GetAtom("#text");
-  const std::size_t length = text.size();
-  char* stored = static_cast<char*>(arena_.Allocate(sizeof length + length + 1, 1));
-  std::memcpy(stored, &length, sizeof length);
-  std::memcpy(stored + sizeof length, text.data(), length);
-  stored[sizeof length + length] = '\0';
-  AppendChild(parent, textAtom_)->text.chars_ = stored + sizeof length;
+namespace {
+
+using AttributeDraftEntry = std::pair<XmlAtom, std::string_view>;
+
+// Which recent list to compare attributes with: a key from their count, the
+// first name and the first value's length and end bytes. Lists that share it
+// are told apart by the comparison; this only has to be cheap.
+std::size_t KeyOf(const AttributeDraftEntry* attributes, std::size_t count) {
+  const std::string_view value = attributes[0].second;
+  std::size_t key = (count * 0x9E3779B97F4A7C15u) ^
+                    (reinterpret_cast<std::uintptr_t>(attributes[0].first) * 0xBF58476D1CE4E5B9u) ^
+                    (value.size() * 0x94D049BB133111EBu);
+  if (!value.empty()) {
+    key ^=
+        (static_cast<unsigned char>(value.front()) << 8 | static_cast<unsigned char>(value.back()));
+  }
+  key = (key ^ (key >> 29)) * 0xBF58476D1CE4E5B9u;
+  return key ^ (key >> 32);
 }
 
-// An attribute list is kept as [the list made before it][count][pairs]: the
-// count is what XmlAttributeList reads, the chain is how Clear finds every
-// list to destroy its strings.
-void CXmlDocument::SetAttributes(
-    CXmlNode* element, const std::vector<std::pair<XmlAtom, std::string_view>>& attributes) {
-  if (attributes.empty()) return;
-  static_assert(sizeof(XmlAttributeEntry*) == sizeof(std::size_t) &&
-                alignof(XmlAttributeEntry) <= 2 * sizeof(std::size_t));
-  constexpr std::size_t kHeader = 2 * sizeof(std::size_t);
-  char* block = static_cast<char*>(attributeArena_.Allocate(
-      kHeader + attributes.size() * sizeof(XmlAttributeEntry), alignof(XmlAttributeEntry)));
-  XmlAttributeEntry* first = reinterpret_cast<XmlAttributeEntry*>(block + kHeader);
-  std::memcpy(block, &lastAttributeList_, sizeof lastAttributeList_);
-  std::size_t count = 0;
-  std::memcpy(block + sizeof(std::size_t), &count, sizeof count);
-  lastAttributeList_ = first;
-  // The count grows with each pair made, so that Clear destroys exactly
-  // those when a copy fails.
-  for (const auto& attribute : attributes) {
-    new (first + count) XmlAttributeEntry(attribute.first, std::string(attribute.second));
-    ++count;
-    std::memcpy(block + sizeof(std::size_t), &count, sizeof count);
+const XmlAttributeEntry* EntriesOf(const char* list) {
+  return reinterpret_cast<const XmlAttributeEntry*>(list + XmlAttributeList::kHeaderBytes);
+}
+
+std::size_t CountOf(const char* list) {
+  std::uint32_t count;
+  std::memcpy(&count, list + 4, sizeof count);
+  return count;
+}
+
+bool SameAttributes(const char* list, const AttributeDraftEntry* attributes, std::size_t count) {
+  if (CountOf(list) != count) return false;
+  const XmlAttributeEntry* entries = EntriesOf(list);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view value = attributes[i].second;
+    if (entries[i].first != attributes[i].first || entries[i].second.size() != value.size() ||
+        !SameNameBytes(entries[i].second.data(), value.data(), value.size())) {
+      return false;
+    }
   }
-  element->attributes.first_ = first;
+  return true;
+}
+
+}  // namespace
+
+const char* CXmlDocument::FindRecentList(const AttributeDraftEntry* attributes, std::size_t count,
+                                         std::size_t key) const {
+  const RecentList* set = &recentLists_[key % (kRecentLists / 2) * 2];
+  for (const RecentList* recent = set; recent != set + 2; ++recent) {
+    if (recent->list && recent->key == key && SameAttributes(recent->list, attributes, count)) {
+      return recent->list;
+    }
+  }
+  return nullptr;
+}
+
+// An attribute list is kept in the attribute arena as [4 zero bytes]
+// [count: 4 bytes][the entries]. Clear walks the arena from list to list to
+// destroy the values.
+void CXmlDocument::SetAttributes(CXmlNode* element, const AttributeDraftEntry* attributes,
+                                 std::size_t count) {
+  static_assert(XmlAttributeList::kHeaderBytes % alignof(XmlAttributeEntry) == 0 &&
+                sizeof(XmlAttributeEntry) % XmlArena::kAlignment == 0);
+  if (count == 0) return;
+  if (count > std::uint32_t(-1)) throw std::bad_alloc();
+  const std::size_t key = KeyOf(attributes, count);
+  const char* list = FindRecentList(attributes, count, key);
+  if (!list) {
+    char* block = static_cast<char*>(attributeArena_.Allocate(XmlAttributeList::kHeaderBytes +
+                                                              count * sizeof(XmlAttributeEntry)));
+    const std::uint32_t zero = 0, storedCount = static_cast<std::uint32_t>(count);
+    std::memcpy(block, &zero, sizeof zero);
+    std::memcpy(block + 4, &storedCount, sizeof storedCount);
+    XmlAttributeEntry* entries =
+        reinterpret_cast<XmlAttributeEntry*>(block + XmlAttributeList::kHeaderBytes);
+    // Every pair is made before a value is copied, which may throw: the list
+    // is then whole for Clear, and given to no element.
+    for (std::size_t i = 0; i < count; ++i)
+      new (entries + i) XmlAttributeEntry(attributes[i].first, std::string());
+    for (std::size_t i = 0; i < count; ++i) {
+      entries[i].second.assign(attributes[i].second.data(), attributes[i].second.size());
+    }
+    // The new list takes the set's first place; the one there moves on.
+    RecentList* set = &recentLists_[key % (kRecentLists / 2) * 2];
+    set[1] = set[0];
+    set[0] = {key, block};
+    list = block;
+  }
+  element->attributes.content_ = reinterpret_cast<std::uintptr_t>(list);
 }
 
 void CXmlDocument::Clear() {
-  while (lastAttributeList_) {
-    XmlAttributeList list;
-    list.first_ = lastAttributeList_;
-    for (const XmlAttributeEntry& attribute : list) attribute.~XmlAttributeEntry();
-    std::memcpy(&lastAttributeList_, reinterpret_cast<char*>(list.first_) - 2 * sizeof(std::size_t),
-                sizeof lastAttributeList_);
-  }
+  attributeArena_.ForEachUsedRange([](unsigned char* at, unsigned char* end) {
+    while (at < end) {
+      const std::size_t count = CountOf(reinterpret_cast<const char*>(at));
+      XmlAttributeEntry* entries =
+          reinterpret_cast<XmlAttributeEntry*>(at + XmlAttributeList::kHeaderBytes);
+      for (std::size_t i = 0; i < count; ++i) entries[i].~XmlAttributeEntry();
+      at += XmlAttributeList::kHeaderBytes + count * sizeof(XmlAttributeEntry);
+    }
+  });
   attributeArena_.Release();
   arena_.Release();
+  std::string().swap(buffer_);
+  for (RecentList& recent : recentLists_) recent = {};
   firstChild = lastChild = nullptr;
   childCount = 0;
-}
-
-bool CXmlDocument::LoadFromText(std::string text) {
-  Clear();
-  text.push_back('\0');
-  char* cursor = &text[0];
-  return ParseChildren(*this, this, cursor, 0);
 }
 
 CXmlNode* CXmlDocument::FindElement(CXmlNode* start, std::string_view path) {

@@ -2,12 +2,12 @@
 // end with the buffer or cross the sixteen-byte steps of the text search,
 // quotes inside values, comments and markup it does not know, and documents
 // that repeat attribute lists.
-#include "core/base/xml/xml_document.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/base/xml/xml_document.h"
 
 using namespace core;
 
@@ -72,7 +72,7 @@ TEST(XmlDocumentEdges, EntitiesAtEveryPlaceOfAText) {
     std::string written;
     std::string decoded;
   };
-  const Entity entities[] = {{"&amp;", "&"}, {"&lt;", "<"},   {"&gt;", ">"},
+  const Entity entities[] = {{"&amp;", "&"},  {"&lt;", "<"},    {"&gt;", ">"},
                              {"&apos;", "'"}, {"&quot;", "\""}, {"&#38;", "&#38;"}};
   std::vector<Case> cases;
   for (const Entity& entity : entities) {
@@ -84,8 +84,8 @@ TEST(XmlDocumentEdges, EntitiesAtEveryPlaceOfAText) {
     }
     for (std::size_t after = 0; after <= 10; ++after) {
       const std::string tail = Repeat('t', after);
-      cases.push_back({"<a>x" + entity.written + tail, true,
-                       "a(#text:x" + entity.decoded + tail + ")"});
+      cases.push_back(
+          {"<a>x" + entity.written + tail, true, "a(#text:x" + entity.decoded + tail + ")"});
     }
   }
   ExpectTrees(cases);
@@ -167,7 +167,8 @@ TEST(XmlDocumentEdges, ManyAttributesKeepTheirFirstPlaceAndLastValue) {
     tree += (i ? "," : "") + std::string("n") + std::to_string(i) + "=" +
             (i % 7 == 0 ? "again" + std::to_string(i) : std::to_string(i));
   }
-  for (int i = 0; i < 60; i += 7) xml += " n" + std::to_string(i) + "='again" + std::to_string(i) + "'";
+  for (int i = 0; i < 60; i += 7)
+    xml += " n" + std::to_string(i) + "='again" + std::to_string(i) + "'";
   ExpectTrees({{xml + "/>", true, tree + "]"}});
 }
 
@@ -176,9 +177,8 @@ TEST(XmlDocumentEdges, ElementsWithAlikeAttributesKeepTheirOwnValues) {
   // lists that differ only after their first attribute, in turns: more
   // kinds than a document remembers at once.
   const char* const kinds[] = {
-      "type='nvdl01'",          "type='nxdl01'",         "type='nvdl01' x='1'",
-      "type='nvdl01' x='2'",    "type='nvdl01' y='1'",   "type='n' x='1'",
-      "kind='nvdl01'",          "type='nvdl01' x='1' z=''",
+      "type='nvdl01'",       "type='nxdl01'",  "type='nvdl01' x='1'", "type='nvdl01' x='2'",
+      "type='nvdl01' y='1'", "type='n' x='1'", "kind='nvdl01'",       "type='nvdl01' x='1' z=''",
   };
   std::string xml = "<r>";
   std::string tree = "r(";
