@@ -6,10 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <new>
-#include <utility>
-#include <vector>
 
 namespace core {
 
@@ -17,6 +14,15 @@ class XmlArena {
  public:
   // Every allocation's address and size are multiples of this.
   static constexpr std::size_t kAlignment = 8;
+
+  XmlArena() = default;
+  XmlArena(const XmlArena&) = delete;
+  XmlArena& operator=(const XmlArena&) = delete;
+  ~XmlArena() { Release(); }
+
+  // The first bytes come from inside the arena: a small document allocates
+  // no block at all.
+  static constexpr std::size_t kInlineBytes = 4096;
 
   // Memory for bytes bytes. Throws std::bad_alloc like operator new.
   void* Allocate(std::size_t bytes) {
@@ -28,63 +34,59 @@ class XmlArena {
     return at;
   }
 
-  // Calls visit(begin, end) for the allocated bytes of each block: the
-  // allocations lie there one after the other, each in its rounded size.
-  template <class Visit>
-  void ForEachUsedRange(Visit visit) {
-    for (std::size_t at = 0; at < blocks_.size(); ++at) {
-      unsigned char* begin = blocks_[at].memory.get();
-      visit(begin, at == current_ ? next_ : begin + blocks_[at].used);
-    }
-  }
+  // Whether nothing was allocated since the last release.
+  bool Empty() const { return last_ == nullptr && next_ == inline_; }
 
   // Frees every block; what was allocated is gone.
   void Release() {
-    blocks_.clear();
-    next_ = end_ = nullptr;
-    current_ = kNoBlock;
+    while (last_) {
+      Block* previous = last_->previous;
+      ::operator delete(last_);
+      last_ = previous;
+    }
+    next_ = inline_;
+    end_ = inline_ + kInlineBytes;
     lastBlockBytes_ = 0;
   }
 
  private:
-  static constexpr std::size_t kMinBlockBytes = 1024;
-  static constexpr std::size_t kMaxBlockBytes = 64 * 1024;
-  static constexpr std::size_t kLargestRequest = static_cast<std::size_t>(-1) / 2;
-  static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
-  static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ % kAlignment == 0);
-
+  // A block starts with this; its allocations follow.
   struct Block {
-    std::unique_ptr<unsigned char[]> memory;
-    std::size_t used;  // for the current block: next_ tells
+    Block* previous;  // the block allocated before, or null
   };
+  static_assert(sizeof(Block) % kAlignment == 0);
+
+  static constexpr std::size_t kMinBlockBytes = 4 * 1024;
+  static constexpr std::size_t kMaxBlockBytes = 64 * 1024;
+  static constexpr std::size_t kLargestRequest = static_cast<std::size_t>(-1) / 4;
 
   void* AllocateInNewBlock(std::size_t bytes) {
     // A large request takes a block of its own; the current one stays.
-    if (bytes > kMaxBlockBytes / 4) return NewBlock(bytes, bytes);
+    if (bytes > kMaxBlockBytes / 4) return NewBlock(sizeof(Block) + bytes);
     // Small documents take small blocks; large ones soon the largest.
     std::size_t blockBytes =
         std::max(kMinBlockBytes, std::min(kMaxBlockBytes, 2 * lastBlockBytes_));
-    while (blockBytes < bytes) blockBytes *= 2;
-    unsigned char* block = NewBlock(blockBytes, bytes);
-    if (current_ != kNoBlock) blocks_[current_].used = next_ - blocks_[current_].memory.get();
-    current_ = blocks_.size() - 1;
+    while (blockBytes < sizeof(Block) + bytes) blockBytes *= 2;
+    unsigned char* data = NewBlock(blockBytes);
     lastBlockBytes_ = blockBytes;
-    next_ = block + bytes;
-    end_ = block + blockBytes;
-    return block;
+    next_ = data + bytes;
+    end_ = data - sizeof(Block) + blockBytes;
+    return data;
   }
 
-  unsigned char* NewBlock(std::size_t bytes, std::size_t used) {
-    std::unique_ptr<unsigned char[]> block(new unsigned char[bytes]);
-    unsigned char* start = block.get();
-    blocks_.push_back({std::move(block), used});  // a failed push leaves the block to be freed here
-    return start;
+  // A new block of blockBytes in the chain; where its allocations start.
+  unsigned char* NewBlock(std::size_t blockBytes) {
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ % kAlignment == 0);
+    Block* block = static_cast<Block*>(::operator new(blockBytes));
+    block->previous = last_;
+    last_ = block;
+    return reinterpret_cast<unsigned char*>(block) + sizeof(Block);
   }
 
-  std::vector<Block> blocks_;
-  std::size_t current_ = kNoBlock;  // the block allocations are carved from
-  unsigned char* next_ = nullptr;
-  unsigned char* end_ = nullptr;
+  alignas(kAlignment) unsigned char inline_[kInlineBytes];
+  Block* last_ = nullptr;  // the chain of blocks, newest first
+  unsigned char* next_ = inline_;
+  unsigned char* end_ = inline_ + kInlineBytes;
   std::size_t lastBlockBytes_ = 0;
 };
 

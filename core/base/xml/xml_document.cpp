@@ -1,5 +1,6 @@
 #include "core/base/xml/xml_document.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -46,7 +47,7 @@ std::size_t HashName(std::string_view name) { return HashNameBytes(name.data(), 
 }  // namespace
 
 std::size_t CNvxAtomProvider::SlotOf(std::string_view name, std::size_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = slotCount_ - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (!slot.atom || (slot.hash == hash && slot.atom->size() == name.size() &&
@@ -57,29 +58,55 @@ std::size_t CNvxAtomProvider::SlotOf(std::string_view name, std::size_t hash) co
 }
 
 void CNvxAtomProvider::Grow() {
-  std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
-  old.swap(slots_);
-  for (const Slot& slot : old) {
-    if (slot.atom) slots_[SlotOf(*slot.atom, slot.hash)] = slot;
+  std::unique_ptr<Slot[]> grown(new Slot[slotCount_ * 2]());
+  const Slot* old = slots_;
+  const std::size_t oldCount = slotCount_;
+  slots_ = grown.get();
+  slotCount_ *= 2;
+  for (std::size_t at = 0; at < oldCount; ++at) {
+    if (old[at].atom) slots_[SlotOf(*old[at].atom, old[at].hash)] = old[at];
   }
+  grownSlots_ = std::move(grown);  // and the table before, if it was grown too, goes
+}
+
+CNvxAtomProvider::~CNvxAtomProvider() {
+  const std::size_t made = std::min(nameCount_, kFirstChunkNames);
+  for (std::size_t at = 0; at < made; ++at) {
+    std::launder(reinterpret_cast<std::string*>(firstNames_) + at)->~basic_string();
+  }
+}
+
+std::string* CNvxAtomProvider::StoreName(std::string_view name) {
+  std::string* stored;
+  if (nameCount_ < kFirstChunkNames) {
+    stored =
+        new (firstNames_ + nameCount_ * sizeof(std::string)) std::string(name.data(), name.size());
+  } else {
+    const std::size_t inChunks = nameCount_ - kFirstChunkNames;
+    if (inChunks % kChunkNames == 0) {
+      chunks_.push_back(std::make_unique<std::string[]>(kChunkNames));
+    }
+    stored = &chunks_.back()[inChunks % kChunkNames];
+    stored->assign(name.data(), name.size());
+  }
+  ++nameCount_;
+  return stored;
 }
 
 XmlAtom CNvxAtomProvider::GetAtom(std::string_view name) {
   const std::size_t hash = HashName(name);
-  if (!slots_.empty()) {
-    const Slot& found = slots_[SlotOf(name, hash)];
-    if (found.atom) return found.atom;
+  std::size_t at = SlotOf(name, hash);
+  if (slots_[at].atom) return slots_[at].atom;
+  if ((nameCount_ + 1) * 2 > slotCount_) {
+    Grow();
+    at = SlotOf(name, hash);
   }
-  if ((names_.size() + 1) * 2 > slots_.size()) Grow();
-  Slot& slot = slots_[SlotOf(name, hash)];
-  names_.emplace_back(name);
-  slot.hash = hash;
-  slot.atom = &names_.back();
-  return slot.atom;
+  std::string* stored = StoreName(name);
+  slots_[at] = {hash, stored};
+  return stored;
 }
 
 bool CNvxAtomProvider::Contains(std::string_view name) const {
-  if (slots_.empty()) return false;
   return slots_[SlotOf(name, HashName(name))].atom != nullptr;
 }
 
@@ -104,108 +131,28 @@ void CXmlDocument::AppendTextCopy(CXmlNode* parent, std::string_view first,
   AppendTextNode(parent, chars);
 }
 
-namespace {
-
-using AttributeDraftEntry = std::pair<XmlAtom, std::string_view>;
-
-// Which recent list to compare attributes with: a key from their count, the
-// first name and the first value's length and end bytes. Lists that share it
-// are told apart by the comparison; this only has to be cheap.
-std::size_t KeyOf(const AttributeDraftEntry* attributes, std::size_t count) {
-  const std::string_view value = attributes[0].second;
-  std::size_t key = (count * 0x9E3779B97F4A7C15u) ^
-                    (reinterpret_cast<std::uintptr_t>(attributes[0].first) * 0xBF58476D1CE4E5B9u) ^
-                    (value.size() * 0x94D049BB133111EBu);
-  if (!value.empty()) {
-    key ^=
-        (static_cast<unsigned char>(value.front()) << 8 | static_cast<unsigned char>(value.back()));
+void CXmlDocument::SetAttributes(
+    CXmlNode* element, const std::vector<std::pair<XmlAtom, std::string_view>>& attributes) {
+  std::vector<XmlAttributeDraft> drafts;
+  drafts.reserve(attributes.size());
+  for (const auto& attribute : attributes) {
+    drafts.push_back({attribute.first, attribute.second.data(), attribute.second.size()});
   }
-  key = (key ^ (key >> 29)) * 0xBF58476D1CE4E5B9u;
-  return key ^ (key >> 32);
+  SetAttributes(element, drafts.data(), drafts.size());
 }
 
-const XmlAttributeEntry* EntriesOf(const char* list) {
-  return reinterpret_cast<const XmlAttributeEntry*>(list + XmlAttributeList::kHeaderBytes);
-}
-
-std::size_t CountOf(const char* list) {
-  std::uint32_t count;
-  std::memcpy(&count, list + 4, sizeof count);
-  return count;
-}
-
-bool SameAttributes(const char* list, const AttributeDraftEntry* attributes, std::size_t count) {
-  if (CountOf(list) != count) return false;
-  const XmlAttributeEntry* entries = EntriesOf(list);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view value = attributes[i].second;
-    if (entries[i].first != attributes[i].first || entries[i].second.size() != value.size() ||
-        !SameNameBytes(entries[i].second.data(), value.data(), value.size())) {
-      return false;
-    }
+void CXmlDocument::DestroyAttributeLists() {
+  while (lastAttributeList_) {
+    const std::size_t count = ListCountOf(lastAttributeList_);
+    XmlAttributeEntry* entries = ListEntriesOf(lastAttributeList_);
+    for (std::size_t i = 0; i < count; ++i) entries[i].~XmlAttributeEntry();
+    std::memcpy(&lastAttributeList_, lastAttributeList_ + 8, sizeof lastAttributeList_);
   }
-  return true;
-}
-
-}  // namespace
-
-const char* CXmlDocument::FindRecentList(const AttributeDraftEntry* attributes, std::size_t count,
-                                         std::size_t key) const {
-  const RecentList* set = &recentLists_[key % (kRecentLists / 2) * 2];
-  for (const RecentList* recent = set; recent != set + 2; ++recent) {
-    if (recent->list && recent->key == key && SameAttributes(recent->list, attributes, count)) {
-      return recent->list;
-    }
-  }
-  return nullptr;
-}
-
-// An attribute list is kept in the attribute arena as [4 zero bytes]
-// [count: 4 bytes][the entries]. Clear walks the arena from list to list to
-// destroy the values.
-void CXmlDocument::SetAttributes(CXmlNode* element, const AttributeDraftEntry* attributes,
-                                 std::size_t count) {
-  static_assert(XmlAttributeList::kHeaderBytes % alignof(XmlAttributeEntry) == 0 &&
-                sizeof(XmlAttributeEntry) % XmlArena::kAlignment == 0);
-  if (count == 0) return;
-  if (count > std::uint32_t(-1)) throw std::bad_alloc();
-  const std::size_t key = KeyOf(attributes, count);
-  const char* list = FindRecentList(attributes, count, key);
-  if (!list) {
-    char* block = static_cast<char*>(attributeArena_.Allocate(XmlAttributeList::kHeaderBytes +
-                                                              count * sizeof(XmlAttributeEntry)));
-    const std::uint32_t zero = 0, storedCount = static_cast<std::uint32_t>(count);
-    std::memcpy(block, &zero, sizeof zero);
-    std::memcpy(block + 4, &storedCount, sizeof storedCount);
-    XmlAttributeEntry* entries =
-        reinterpret_cast<XmlAttributeEntry*>(block + XmlAttributeList::kHeaderBytes);
-    // Every pair is made before a value is copied, which may throw: the list
-    // is then whole for Clear, and given to no element.
-    for (std::size_t i = 0; i < count; ++i)
-      new (entries + i) XmlAttributeEntry(attributes[i].first, std::string());
-    for (std::size_t i = 0; i < count; ++i) {
-      entries[i].second.assign(attributes[i].second.data(), attributes[i].second.size());
-    }
-    // The new list takes the set's first place; the one there moves on.
-    RecentList* set = &recentLists_[key % (kRecentLists / 2) * 2];
-    set[1] = set[0];
-    set[0] = {key, block};
-    list = block;
-  }
-  element->attributes.content_ = reinterpret_cast<std::uintptr_t>(list);
 }
 
 void CXmlDocument::Clear() {
-  attributeArena_.ForEachUsedRange([](unsigned char* at, unsigned char* end) {
-    while (at < end) {
-      const std::size_t count = CountOf(reinterpret_cast<const char*>(at));
-      XmlAttributeEntry* entries =
-          reinterpret_cast<XmlAttributeEntry*>(at + XmlAttributeList::kHeaderBytes);
-      for (std::size_t i = 0; i < count; ++i) entries[i].~XmlAttributeEntry();
-      at += XmlAttributeList::kHeaderBytes + count * sizeof(XmlAttributeEntry);
-    }
-  });
-  attributeArena_.Release();
+  if (arena_.Empty() && buffer_.empty()) return;  // nothing loaded
+  DestroyAttributeLists();
   arena_.Release();
   std::string().swap(buffer_);
   for (RecentList& recent : recentLists_) recent = {};

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -32,20 +32,39 @@ using XmlAtom = const std::string*;
 // The document's table of names. Looking a name up adds it.
 class CNvxAtomProvider {
  public:
+  CNvxAtomProvider() = default;
+  CNvxAtomProvider(const CNvxAtomProvider&) = delete;
+  CNvxAtomProvider& operator=(const CNvxAtomProvider&) = delete;
+  ~CNvxAtomProvider();
+
   XmlAtom GetAtom(std::string_view name);
   // For tests: whether the name is in the table, without adding it.
   bool Contains(std::string_view name) const;
 
  private:
-  struct Slot {
-    std::size_t hash = 0;
-    XmlAtom atom = nullptr;  // null: the slot is free
+  struct Slot {  // all zero: free
+    std::size_t hash;
+    XmlAtom atom;  // null: the slot is free
   };
   std::size_t SlotOf(std::string_view name, std::size_t hash) const;
   void Grow();
+  // A new name with the text, counted.
+  std::string* StoreName(std::string_view name);
 
-  std::deque<std::string> names_;  // a deque: the strings stay where they are
-  std::vector<Slot> slots_;        // open addressing; a power of two, at most half used
+  // The table starts inside the provider, and so do the first names (made
+  // as they are needed): a document of few names allocates nothing here.
+  // The strings stay where they are.
+  static constexpr std::size_t kFirstSlots = 64;
+  static constexpr std::size_t kFirstChunkNames = 16;
+  static constexpr std::size_t kChunkNames = 64;
+
+  Slot firstSlots_[kFirstSlots] = {};
+  std::unique_ptr<Slot[]> grownSlots_;
+  Slot* slots_ = firstSlots_;  // open addressing; a power of two, at most half used
+  std::size_t slotCount_ = kFirstSlots;
+  alignas(std::string) unsigned char firstNames_[kFirstChunkNames * sizeof(std::string)];
+  std::vector<std::unique_ptr<std::string[]>> chunks_;
+  std::size_t nameCount_ = 0;
 };
 
 // A node's text and its attribute list share one word: a node is either a
@@ -98,8 +117,8 @@ using XmlAttributeEntry = std::pair<XmlAtom, std::string>;
 // values may share one list.
 class XmlAttributeList {
  public:
-  // [4 zero bytes][count: 4 bytes][the entries]
-  static constexpr std::size_t kHeaderBytes = 8;
+  // [4 zero bytes][count: 4 bytes][the list made before: 8 bytes][entries]
+  static constexpr std::size_t kHeaderBytes = 16;
 
   const XmlAttributeEntry* begin() const { return First(); }
   const XmlAttributeEntry* end() const { return First() + size(); }
@@ -143,6 +162,14 @@ struct CXmlNode {
   };
 };
 
+// One attribute of a start tag while the parser reads it: its name and
+// where its value lies.
+struct XmlAttributeDraft {
+  XmlAtom name;
+  const char* value;
+  std::size_t length;
+};
+
 // Nesting deeper than this is taken for a broken or hostile document.
 constexpr int kMaxXmlDepth = 256;
 
@@ -155,7 +182,7 @@ static_assert(alignof(CXmlNode) <= XmlArena::kAlignment &&
 class CXmlDocument : public CXmlNode {
  public:
   CXmlDocument() = default;
-  ~CXmlDocument() { Clear(); }
+  ~CXmlDocument() { DestroyAttributeLists(); }
 
   XmlAtom GetAtom(std::string_view name) { return atoms.GetAtom(name); }
 
@@ -188,9 +215,7 @@ class CXmlDocument : public CXmlNode {
   // Gives the element copies of the attributes; a repeated name keeps its
   // first place and takes the last value.
   void SetAttributes(CXmlNode* element,
-                     const std::vector<std::pair<XmlAtom, std::string_view>>& attributes) {
-    SetAttributes(element, attributes.data(), attributes.size());
-  }
+                     const std::vector<std::pair<XmlAtom, std::string_view>>& attributes);
 
   CNvxAtomProvider atoms;
 
@@ -199,6 +224,8 @@ class CXmlDocument : public CXmlNode {
 
   // Drops every node and the text they were read from.
   void Clear();
+  // Destroys the values of every attribute list (their memory stays).
+  void DestroyAttributeLists();
 
   CXmlNode* Link(CXmlNode* parent, CXmlNode* child, XmlAtom childName) {
     child->name = childName;
@@ -233,25 +260,34 @@ class CXmlDocument : public CXmlNode {
   // A text node with a copy of first and second, one after the other.
   void AppendTextCopy(CXmlNode* parent, std::string_view first, std::string_view second);
 
-  void SetAttributes(CXmlNode* element, const std::pair<XmlAtom, std::string_view>* attributes,
-                     std::size_t count);
+  // The same for the parser's draft of a start tag's attributes (defined
+  // with the parser, whose hot path it is).
+  void SetAttributes(CXmlNode* element, const XmlAttributeDraft* attributes, std::size_t count);
 
-  // A list equal to the attributes among those made lately, or null.
-  const char* FindRecentList(const std::pair<XmlAtom, std::string_view>* attributes,
-                             std::size_t count, std::size_t key) const;
+  // An attribute list's count and entries.
+  static std::size_t ListCountOf(const char* list) {
+    std::uint32_t count;
+    std::memcpy(&count, list + 4, sizeof count);
+    return count;
+  }
+  static XmlAttributeEntry* ListEntriesOf(const char* list) {
+    return reinterpret_cast<XmlAttributeEntry*>(const_cast<char*>(list) +
+                                                XmlAttributeList::kHeaderBytes);
+  }
 
-  std::string buffer_;       // the text of the last load, which text nodes point into
-  XmlArena arena_;           // nodes and copied texts
-  XmlArena attributeArena_;  // attribute lists, apart: Clear walks them all
+  std::string buffer_;  // the text of the last load, which text nodes point into
+  XmlArena arena_;      // nodes, copied texts and attribute lists
+  const char* lastAttributeList_ = nullptr;  // the chain of lists, for Clear to destroy the values
   XmlAtom textAtom_ = nullptr;
 
   // Lists lately made, two for each set of keys of their attributes and
   // values: elements with the same attributes share a list.
   struct RecentList {
-    std::size_t key;
+    std::uint64_t key;
     const char* list;  // null: the slot is free
   };
-  static constexpr std::size_t kRecentLists = 64;
+  static constexpr std::size_t kRecentListSets = 16;
+  static constexpr std::size_t kRecentLists = 2 * kRecentListSets;
   RecentList recentLists_[kRecentLists] = {};
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -154,6 +155,7 @@ struct Token {
   char* begin;
   char* end;
   char* stop;
+  bool decoded = false;  // it held an "&"
 
   std::string_view Text() const { return {begin, static_cast<std::size_t>(end - begin)}; }
   // Where reading goes on: behind the stop character, or at the end.
@@ -186,7 +188,7 @@ Token DecodeToken(const StopSet& stops, char* begin, char* in, const char* limit
     out += end - in;
     in = end;
   }
-  return {begin, out, in};
+  return {begin, out, in, true};
 }
 
 // A token of any stop set, for ReadToken.
@@ -196,8 +198,6 @@ Token ScanToken(const StopSet& stops, char* begin) {
   if (stops[*in] == StopSet::kStop) return {begin, in, in};  // nothing to decode
   return DecodeToken(stops, begin, in, nullptr, runEnd);
 }
-
-using AttributeDraft = std::vector<std::pair<XmlAtom, std::string_view>>;
 
 // The attributes of one start tag while it is read. A repeated name keeps
 // its first place and takes the last value; a tag with many attributes finds
@@ -214,35 +214,62 @@ class AttributeCollector {
       SetThroughIndex(attribute, value, length);
       return;
     }
-    for (auto& entry : draft_) {
-      if (entry.first == attribute) {
-        entry.second = std::string_view(value, length);
+    for (XmlAttributeDraft& entry : draft_) {
+      if (entry.name == attribute) {
+        entry.value = value;
+        entry.length = length;
         return;
       }
     }
-    draft_.emplace_back(attribute, std::string_view(value, length));
+    Add(attribute, value, length);
   }
 
-  const AttributeDraft& Draft() const { return draft_; }
+  const std::vector<XmlAttributeDraft>& Draft() const { return draft_; }
 
  private:
   static constexpr std::size_t kLinearSearchMax = 16;
 
+  // Field by field: a pair made on the stack and copied whole would be
+  // stored in halves and loaded at once, which the processor cannot forward.
+  void Add(XmlAtom attribute, const char* value, std::size_t length) {
+    XmlAttributeDraft& entry = draft_.emplace_back();
+    entry.name = attribute;
+    entry.value = value;
+    entry.length = length;
+  }
+
   void SetThroughIndex(XmlAtom attribute, const char* value, std::size_t length) {
     if (index_.empty()) {
-      for (std::size_t at = 0; at < draft_.size(); ++at) index_.emplace(draft_[at].first, at);
+      for (std::size_t at = 0; at < draft_.size(); ++at) index_.emplace(draft_[at].name, at);
     }
     const auto [found, added] = index_.emplace(attribute, draft_.size());
     if (!added) {
-      draft_[found->second].second = std::string_view(value, length);
+      draft_[found->second].value = value;
+      draft_[found->second].length = length;
       return;
     }
-    draft_.emplace_back(attribute, std::string_view(value, length));
+    Add(attribute, value, length);
   }
 
-  AttributeDraft draft_;
+  std::vector<XmlAttributeDraft> draft_;
   std::unordered_map<XmlAtom, std::size_t> index_;  // used beyond kLinearSearchMax names
 };
+
+// Which recent attribute list to compare a draft with: a key from the count,
+// the first name and the first value's length and end bytes. Drafts that
+// share it are told apart by the comparison; it only has to be cheap.
+std::uint64_t ListKey(const XmlAttributeDraft* attributes, std::size_t count) {
+  const XmlAttributeDraft& first = attributes[0];
+  std::uint64_t key = reinterpret_cast<std::uintptr_t>(first.name) ^
+                      (std::uint64_t{first.length} << 32) ^ (std::uint64_t{count} << 56);
+  if (first.length != 0) {
+    key ^= (std::uint64_t{static_cast<unsigned char>(first.value[0])} << 40) ^
+           (std::uint64_t{static_cast<unsigned char>(first.value[first.length - 1])} << 48);
+  }
+  // Every bit of the key moves the top bits of the product, which choose
+  // the set.
+  return key * 0x9E3779B97F4A7C15u;
+}
 
 }  // namespace
 
@@ -325,8 +352,16 @@ class XmlParser {
         continue;
       }
 
-      const Token name = ReadName<kNameStops>(p);
-      CXmlNode* element = document_.AppendChild(open, Atom(name.Text()));
+      XmlAtom& expected = elementNames_.At(open->lastChild ? open->lastChild->name : open->name,
+                                           open->lastChild == nullptr);
+      Token name;
+      XmlAtom elementName = expected;
+      if (!NameAt<kNameStops>(elementName, p, name)) {
+        name = ReadName<kNameStops>(p);
+        elementName = Atom(name.Text());
+        if (!name.decoded) expected = elementName;
+      }
+      CXmlNode* element = document_.AppendChild(open, elementName);
       char stop = *name.stop;
       p = name.Next();
       if (stop != '>' && stop != '/' && stop != '\0') stop = ReadAttributes(element, p);
@@ -374,22 +409,33 @@ class XmlParser {
   // nothing writes to the buffer behind p.
   char ReadAttributes(CXmlNode* element, char*& p) {
     attributes_.Clear();
-    const char stop = ReadAttributeDraft(p);
+    const char stop = ReadAttributeDraft(element->name, p);
     document_.SetAttributes(element, attributes_.Draft().data(), attributes_.Draft().size());
     return stop;
   }
 
-  char ReadAttributeDraft(char*& p) {
+  char ReadAttributeDraft(XmlAtom elementName, char*& p) {
+    XmlAtom previous = elementName;  // what the next attribute's name follows
+    bool first = true;
     for (;;) {
       p = SkipBlanks(p);
       if (*p == '\0') return '\0';
       if (*p == '/' || *p == '>') return *p++;
 
-      const Token name = ReadName<kAttributeNameStops>(p);
+      XmlAtom& expected = attributeNames_.At(previous, first);
+      Token name;
+      XmlAtom attribute = expected;
+      const bool known = NameAt<kAttributeNameStops>(attribute, p, name);
+      if (!known) name = ReadName<kAttributeNameStops>(p);
       const char nameStop = *name.stop;
       p = name.Next();
       if (nameStop == '\0') return '\0';
-      const XmlAtom attribute = Atom(name.Text());
+      if (!known) {
+        attribute = Atom(name.Text());
+        if (!name.decoded) expected = attribute;
+      }
+      previous = attribute;
+      first = false;
       if (nameStop != '=') {
         p = SkipBlanks(p);
         if (*p) ++p;  // the "="
@@ -416,6 +462,39 @@ class XmlParser {
     }
   }
 
+  // Whether the expected name lies at begin as a whole token of kStops;
+  // then token is it. Valid for names learnt from tokens of the same stop
+  // set read without an entity: their bytes are all ones the stop set
+  // copies, so a scan would end right behind them.
+  template <const StopSet& kStops>
+  bool NameAt(XmlAtom expected, char* begin, Token& token) const {
+    if (!expected) return false;
+    const std::size_t n = expected->size();
+    if (static_cast<std::size_t>(limit_ - begin) < n ||
+        !SameNameBytes(expected->data(), begin, n) || kStops[begin[n]] != StopSet::kStop) {
+      return false;
+    }
+    token = {begin, begin + n, begin + n};
+    return true;
+  }
+
+  // The name that followed a name the last time: a document repeats its
+  // structure, so the name met at a place is mostly the one met there
+  // before, and is then only compared where it lies. Keyed by the name
+  // before (the previous sibling or attribute) or, first, by the name of
+  // the element it is in.
+  class NamesThatFollow {
+   public:
+    XmlAtom& At(XmlAtom before, bool first) {
+      const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(before) + (first ? 1 : 0);
+      return names_[(key ^ (key >> 7) ^ (key >> 13)) % kNames];
+    }
+
+   private:
+    static constexpr std::size_t kNames = 64;
+    XmlAtom names_[kNames] = {};
+  };
+
   // The atom of a name, looked up in the table only when the recent names
   // do not hold it: a document repeats a few names many times.
   XmlAtom Atom(std::string_view name) {
@@ -439,6 +518,8 @@ class XmlParser {
   const bool textsInBuffer_;
   AttributeCollector attributes_;
   XmlAtom recentNames_[kRecentNames] = {};
+  NamesThatFollow elementNames_;    // learnt from start tags (kNameStops)
+  NamesThatFollow attributeNames_;  // learnt from attribute names (kAttributeNameStops)
 };
 
 char ReadToken(char*& cursor, const char* stopSet, int& count) {
@@ -453,6 +534,65 @@ char ReadToken(char*& cursor, const char* stopSet, int& count) {
     if (!IsBlank(*at)) ++count;
   }
   return stop;
+}
+
+// An attribute list is kept in the arena as [4 zero bytes][count: 4 bytes]
+// [the list made before][the entries]; the chain is how the values are
+// destroyed. An element whose attributes equal those of a list made lately
+// gets that list.
+void CXmlDocument::SetAttributes(CXmlNode* element, const XmlAttributeDraft* attributes,
+                                 std::size_t count) {
+  static_assert(XmlAttributeList::kHeaderBytes % alignof(XmlAttributeEntry) == 0 &&
+                sizeof(XmlAttributeEntry) % XmlArena::kAlignment == 0);
+  if (count == 0) return;
+  if (count > std::uint32_t(-1)) throw std::bad_alloc();
+  const auto sameAttributes = [attributes, count](const char* list) {
+    if (ListCountOf(list) != count) return false;
+    const XmlAttributeEntry* entries = ListEntriesOf(list);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (entries[i].first != attributes[i].name ||
+          entries[i].second.size() != attributes[i].length ||
+          !SameNameBytes(entries[i].second.data(), attributes[i].value, attributes[i].length)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const std::uint64_t key = ListKey(attributes, count);
+  static_assert(kRecentListSets == 16);
+  RecentList* set = &recentLists_[(key >> 60) * 2];
+  const char* list = nullptr;
+  for (const RecentList* recent = set; recent != set + 2; ++recent) {
+    if (recent->key == key && recent->list && sameAttributes(recent->list)) {
+      list = recent->list;
+      break;
+    }
+  }
+  if (!list) {
+    char* block = static_cast<char*>(
+        arena_.Allocate(XmlAttributeList::kHeaderBytes + count * sizeof(XmlAttributeEntry)));
+    const std::uint32_t zero = 0;
+    std::memcpy(block, &zero, sizeof zero);
+    std::memcpy(block + 4, &zero, sizeof zero);
+    std::memcpy(block + 8, &lastAttributeList_, sizeof lastAttributeList_);
+    lastAttributeList_ = block;
+    // The list is chained first and its count grows with each pair made: a
+    // copy that throws leaves a list that Clear destroys exactly, given to
+    // no element.
+    XmlAttributeEntry* entries = ListEntriesOf(block);
+    for (std::uint32_t made = 0; made < count;) {
+      new (entries + made)
+          XmlAttributeEntry(std::piecewise_construct, std::forward_as_tuple(attributes[made].name),
+                            std::forward_as_tuple(attributes[made].value, attributes[made].length));
+      ++made;
+      std::memcpy(block + 4, &made, sizeof made);
+    }
+    // The new list takes the set's first place; the one there moves on.
+    set[1] = set[0];
+    set[0] = {key, block};
+    list = block;
+  }
+  element->attributes.content_ = reinterpret_cast<std::uintptr_t>(list);
 }
 
 bool ParseChildren(CXmlDocument& document, CXmlNode* parent, char*& cursor, int depth) {

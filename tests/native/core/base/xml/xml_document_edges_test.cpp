@@ -147,6 +147,21 @@ TEST(XmlDocumentEdges, CommentsAndMarkupTheReaderDoesNotKnow) {
   });
 }
 
+TEST(XmlDocumentEdges, NamesAtTheSamePlaceAsBeforeButWrittenOtherwise) {
+  // A name met again where it was met before, but written with an entity
+  // the first time or the second, or ending differently.
+  ExpectTrees({
+      {"<r><x&gt;y/></r><r><x>y z</x></r>", true, "r(x>y),r(x(#text:y z))"},
+      {"<r><x&amp;lt;/></r><r><x&lt;/></r>", true, "r(x&lt;),r(x<)"},
+      {"<r><x/></r><r><xy/></r><r><x y='1'/></r>", true, "r(x),r(xy),r(x[y=1])"},
+      {"<r><item/><item/><itemx/><ite/></r>", true, "r(item,item,itemx,ite)"},
+      {"<e a&amp;lt;='1'/><e a&lt;='2'/><e a&lt;b='3'/>", true, "e[a&lt;=1],e[a<=2],e[a<b=3]"},
+      {"<e a='1' b='2'/><e a='1' bc='2'/><e a='1' b=2 /><e ab='1'/>", true,
+       "e[a=1,b=2],e[a=1,bc=2],e[a=1,b=2],e[ab=1]"},
+      {"<e a='1'/><e a", true, "e[a=1],e"},
+  });
+}
+
 TEST(XmlDocumentEdges, DeclarationsNextToTexts) {
   ExpectTrees({
       {"<r>x<?pi a?>y</r>", true, "r(#text:x,#text:<?pi a?>,#text:y)"},
