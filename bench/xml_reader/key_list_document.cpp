@@ -3,7 +3,7 @@
 #include <cstdio>
 
 std::uint64_t KeyChecksum(std::uint64_t checksum, std::size_t keyLength) {
-  return checksum * 31 + keyLength;
+  return checksum + keyLength;
 }
 
 KeyListDocument MakeKeyListDocument(std::size_t keys) {

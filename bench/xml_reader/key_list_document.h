@@ -12,7 +12,8 @@ struct KeyListDocument {
   std::uint64_t checksum = 0;  // KeyChecksum over every key, as written
 };
 
-// Adds one key to a checksum: the length of its decoded "key" attribute.
+// Adds one key to a checksum: the length of its decoded "key" attribute. The
+// order of the keys does not count.
 std::uint64_t KeyChecksum(std::uint64_t checksum, std::size_t keyLength);
 
 // "paveOnlineUpdateLI" with one "app" whose "updateInfoKeys" hold keys

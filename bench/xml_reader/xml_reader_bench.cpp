@@ -8,10 +8,10 @@
 // Each run parses a fresh copy of the document (copied outside the timing,
 // since both parsers write into their buffer), then walks the tree: it counts
 // the module elements and reads each module's "type" attribute and its "id"
-// and "description" texts into a checksum (for the key list: the keys and
-// the length of each "key" attribute). The walk keeps either parser from
-// being measured as a lazy no-op and checks that both read the same modules;
-// a mismatch ends the program with exit code 1 and no figures.
+// and "description" texts into a checksum (for the key list: the keys, as
+// the web downloader reads them, and their lengths). The walk keeps either
+// parser from being measured as a lazy no-op and checks that both read the
+// same modules; a mismatch ends the program with exit code 1 and no figures.
 
 #include <malloc.h>
 
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "bench/xml_reader/key_list_document.h"
 #include "bench/xml_reader/module_list_document.h"
 #include "core/base/xml/xml_document.h"
+#include "downloader_web/update_info_documents.h"
 
 using namespace core;
 
@@ -96,25 +98,14 @@ Walk WalkPugiTree(const pugi::xml_document& document) {
   return walk;
 }
 
+// The keys as the web downloader reads them.
 Walk WalkClientKeys(CXmlDocument& document) {
+  std::set<std::wstring> keys;
+  downloader_web::ReadKnownUpdateInfoKeys(document, keys);
   Walk walk;
-  const CXmlNode* root = document.FindElement(&document, "paveOnlineUpdateLI");
-  if (!root) return walk;
-  const XmlAtom appName = document.GetAtom("app");
-  const XmlAtom keysName = document.GetAtom("updateInfoKeys");
-  const XmlAtom keyName = document.GetAtom("updateInfoKey");
-  const XmlAtom keyAttribute = document.GetAtom("key");
-  for (const CXmlNode* app = root->firstChild; app; app = app->next) {
-    if (app->name != appName) continue;
-    for (const CXmlNode* keys = app->firstChild; keys; keys = keys->next) {
-      if (keys->name != keysName) continue;
-      for (const CXmlNode* key = keys->firstChild; key; key = key->next) {
-        if (key->name != keyName) continue;
-        const std::string* value = key->FindAttribute(keyAttribute);
-        ++walk.modules;
-        walk.checksum = KeyChecksum(walk.checksum, value ? value->size() : 0);
-      }
-    }
+  for (const std::wstring& key : keys) {
+    ++walk.modules;
+    walk.checksum = KeyChecksum(walk.checksum, key.size());
   }
   return walk;
 }
@@ -209,31 +200,29 @@ bool RunClientSmall(const std::string& input, Walk (*walkTree)(CXmlDocument&), R
   return true;
 }
 
-bool RunPugiSmall(const std::string& input, Walk (*walkTree)(const pugi::xml_document&), Run& run) {
+bool LoadPugi(pugi::xml_document& document, std::vector<char>& buffer) {
+  return document
+             .load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default,
+                                  pugi::encoding_utf8)
+             .status == pugi::status_ok;
+}
+
+bool RunPugiSmall(const std::string& input, Walk (*walkTree)(const pugi::xml_document&),
+                  Run& run) {
   for (int parse = 0; parse < kSmallParses; ++parse) {
     std::vector<char> buffer(input.begin(), input.end());
     const Clock::time_point start = Clock::now();
     {
       std::vector<char> owned = std::move(buffer);
       pugi::xml_document document;
-      if (document
-              .load_buffer_inplace(owned.data(), owned.size(), pugi::parse_default,
-                                   pugi::encoding_utf8)
-              .status != pugi::status_ok) {
-        return false;
-      }
+      if (!LoadPugi(document, owned)) return false;
     }
     run.parseSeconds += SecondsSince(start);
   }
   const std::size_t baseline = HeapInUse();
   std::vector<char> buffer(input.begin(), input.end());
   pugi::xml_document document;
-  if (document
-          .load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default,
-                               pugi::encoding_utf8)
-          .status != pugi::status_ok) {
-    return false;
-  }
+  if (!LoadPugi(document, buffer)) return false;
   run.heldBytes = HeapInUse() - baseline;
   const Clock::time_point walkStart = Clock::now();
   run.walk = walkTree(document);

@@ -101,10 +101,13 @@ class EntityLeads {
 constexpr EntityLeads kEntityLeads;
 
 // Each entity's text as the eight bytes a load from the document gives when
-// it starts there, with the mask of the entity's own bytes.
+// it starts there, with the mask of the entity's own bytes, its length and
+// its character.
 struct EntityWord {
   std::uint64_t word;
   std::uint64_t mask;
+  std::size_t length;
+  char character;
 };
 
 struct EntityWords {
@@ -115,6 +118,8 @@ struct EntityWords {
       std::memset(mask, 0xFF, kXmlEntities[i].length);
       std::memcpy(&words[i].word, text, sizeof text);
       std::memcpy(&words[i].mask, mask, sizeof mask);
+      words[i].length = kXmlEntities[i].length;
+      words[i].character = kXmlEntities[i].character;
     }
   }
   static_assert(sizeof kXmlEntities / sizeof kXmlEntities[0] <= 8);
@@ -123,30 +128,35 @@ struct EntityWords {
 
 const EntityWords kEntityWords;
 
-// The entity whose text starts at text (behind an "&"), if any. The text
-// ends with a NUL, which no entity holds, so the comparison stays inside it;
-// where eight bytes up to the limit (the buffer's NUL) can be read, they are
+// The length of the entity whose text starts at text (behind an "&"), 0 if
+// there is none; character is then set to its character. The text ends with
+// a NUL, which no entity holds, so the comparison stays inside it; where
+// eight bytes up to the limit (the buffer's NUL) can be read, they are
 // compared at once. A null limit: none known.
-const XmlEntity* MatchEntity(const char* text, const char* limit) {
+inline std::size_t MatchEntity(const char* text, const char* limit, char& character) {
   unsigned candidates = kEntityLeads[text[0]];
-  if (candidates == 0) return nullptr;
+  if (candidates == 0) return 0;
   if (limit && limit - text >= 7) {
     const std::uint64_t word = LoadNameWord(text);
     for (; candidates != 0; candidates &= candidates - 1) {
-      const unsigned i = static_cast<unsigned>(__builtin_ctz(candidates));
-      if ((word & kEntityWords.words[i].mask) == kEntityWords.words[i].word) {
-        return &kXmlEntities[i];
+      const EntityWord& entity = kEntityWords.words[__builtin_ctz(candidates)];
+      if ((word & entity.mask) == entity.word) {
+        character = entity.character;
+        return entity.length;
       }
     }
-    return nullptr;
+    return 0;
   }
   for (; candidates != 0; candidates &= candidates - 1) {
     const XmlEntity& entity = kXmlEntities[__builtin_ctz(candidates)];
     std::size_t at = 1;
     while (at < entity.length && text[at] == entity.text[at]) ++at;
-    if (at == entity.length) return &entity;
+    if (at == entity.length) {
+      character = entity.character;
+      return entity.length;
+    }
   }
-  return nullptr;
+  return 0;
 }
 
 // A token: its characters [begin, end), decoded, and where the byte that
@@ -180,9 +190,9 @@ template <class RunEnd>
 Token DecodeToken(const StopSet& stops, char* begin, char* in, const char* limit, RunEnd runEnd) {
   char* out = in;
   while (stops[*in] == StopSet::kEntity) {
-    const XmlEntity* match = MatchEntity(in + 1, limit);
-    *out++ = match ? match->character : '&';
-    in += match ? 1 + match->length : 1;
+    char character = '&';
+    in += 1 + MatchEntity(in + 1, limit, character);
+    *out++ = character;
     char* end = runEnd(in);
     MoveShortRun(out, in, end - in);
     out += end - in;
