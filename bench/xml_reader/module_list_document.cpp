@@ -81,7 +81,11 @@ std::uint64_t ModuleChecksum(std::uint64_t checksum, std::uint64_t id,
   return checksum * 31 + (common ? 1 : 0);
 }
 
-ModuleListDocument MakeModuleListDocument(std::size_t minimumBytes) {
+namespace {
+
+// Modules until the document has at least minimumBytes and at least
+// minimumModules modules.
+ModuleListDocument MakeModuleList(std::size_t minimumBytes, std::size_t minimumModules) {
   ModuleListDocument document;
   std::string& text = document.text;
   text.reserve(minimumBytes + 4096);
@@ -90,7 +94,7 @@ ModuleListDocument MakeModuleListDocument(std::size_t minimumBytes) {
   text += "<paveOnlineUpdate>\r\n";
   Sequence sequence;
   const std::string closing = "</paveOnlineUpdate>\r\n";
-  while (text.size() + closing.size() < minimumBytes) {
+  while (text.size() + closing.size() < minimumBytes || document.modules < minimumModules) {
     const ModuleType& type = kTypes[sequence.Below(sizeof kTypes / sizeof kTypes[0])];
     const std::uint64_t id = (sequence.Next() >> 20) | 1;
     std::size_t descriptionLength = 0;
@@ -130,4 +134,14 @@ ModuleListDocument MakeModuleListDocument(std::size_t minimumBytes) {
   }
   text += closing;
   return document;
+}
+
+}  // namespace
+
+ModuleListDocument MakeModuleListDocument(std::size_t minimumBytes) {
+  return MakeModuleList(minimumBytes, 0);
+}
+
+ModuleListDocument MakeModuleListDocumentOfModules(std::size_t modules) {
+  return MakeModuleList(0, modules);
 }

@@ -23,3 +23,7 @@ std::uint64_t ModuleChecksum(std::uint64_t checksum, std::uint64_t id,
 // "paveOnlineUpdate" with module elements of every type, Japanese names and
 // descriptions and the five entities.
 ModuleListDocument MakeModuleListDocument(std::size_t minimumBytes);
+
+// The same with exactly the given number of modules: the first modules of
+// the large document.
+ModuleListDocument MakeModuleListDocumentOfModules(std::size_t modules);

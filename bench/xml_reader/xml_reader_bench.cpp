@@ -1,14 +1,17 @@
 // Throughput of the client's XML reader against pugixml on one large module
-// list, parsed in place by both, alternately, in one process.
+// list, and on the small documents the client reads (a key list of 20 keys,
+// a module list of 10 modules) parsed many times, in place by both,
+// alternately, in one process.
 //
 // Usage: xml_reader_bench [DOCUMENT_MIB [RUNS]]   (default 32 MiB, 15 runs)
 //
 // Each run parses a fresh copy of the document (copied outside the timing,
 // since both parsers write into their buffer), then walks the tree: it counts
 // the module elements and reads each module's "type" attribute and its "id"
-// and "description" texts into a checksum. The walk keeps either parser from
-// being measured as a lazy no-op and checks that both read the same modules;
-// a mismatch ends the program with exit code 1 and no figures.
+// and "description" texts into a checksum (for the key list: the keys, as
+// the web downloader reads them, and their lengths). The walk keeps either
+// parser from being measured as a lazy no-op and checks that both read the
+// same modules; a mismatch ends the program with exit code 1 and no figures.
 
 #include <malloc.h>
 
@@ -19,12 +22,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/xml_reader/key_list_document.h"
 #include "bench/xml_reader/module_list_document.h"
 #include "core/base/xml/xml_document.h"
+#include "downloader_web/update_info_documents.h"
 
 using namespace core;
 
@@ -43,7 +49,7 @@ std::size_t HeapInUse() {
 }
 
 struct Walk {
-  std::size_t modules = 0;
+  std::size_t modules = 0;  // or keys, in a key list
   std::uint64_t checksum = 0;
 };
 
@@ -92,9 +98,37 @@ Walk WalkPugiTree(const pugi::xml_document& document) {
   return walk;
 }
 
+// The keys as the web downloader reads them.
+Walk WalkClientKeys(CXmlDocument& document) {
+  std::set<std::wstring> keys;
+  downloader_web::ReadKnownUpdateInfoKeys(document, keys);
+  Walk walk;
+  for (const std::wstring& key : keys) {
+    ++walk.modules;
+    walk.checksum = KeyChecksum(walk.checksum, key.size());
+  }
+  return walk;
+}
+
+Walk WalkPugiKeys(const pugi::xml_document& document) {
+  Walk walk;
+  const pugi::xml_node root = document.child("paveOnlineUpdateLI");
+  for (pugi::xml_node app = root.child("app"); app; app = app.next_sibling("app")) {
+    for (pugi::xml_node keys = app.child("updateInfoKeys"); keys;
+         keys = keys.next_sibling("updateInfoKeys")) {
+      for (pugi::xml_node key = keys.child("updateInfoKey"); key;
+           key = key.next_sibling("updateInfoKey")) {
+        ++walk.modules;
+        walk.checksum = KeyChecksum(walk.checksum, std::strlen(key.attribute("key").value()));
+      }
+    }
+  }
+  return walk;
+}
+
 // The client's reader takes its buffer by value and parses it in place; the
-// moved-in copy has room for the terminating NUL that it appends, so the
-// parse itself copies nothing. The buffer is freed when the load returns.
+// moved-in copy is kept by the document, whose texts point into it, so the
+// parse itself copies nothing.
 bool RunClient(const std::string& input, Run& run) {
   const std::size_t baseline = HeapInUse();
   std::string buffer;
@@ -133,6 +167,69 @@ bool RunPugi(const std::string& input, Run& run) {
   return result.status == pugi::status_ok;
 }
 
+// A small document is parsed this many times per run. Each parse is timed
+// from before its document is made until the document and its buffer are
+// freed, as a program that reads one document does; the copy of the text
+// into the buffer is made outside the timing.
+constexpr int kSmallParses = 2000;
+
+// One run of the client's reader on a small document: kSmallParses timed
+// parses, then one more whose memory is measured and whose tree is walked.
+bool RunClientSmall(const std::string& input, Walk (*walkTree)(CXmlDocument&), Run& run) {
+  for (int parse = 0; parse < kSmallParses; ++parse) {
+    std::string buffer;
+    buffer.reserve(input.size() + 1);
+    buffer.assign(input);
+    const Clock::time_point start = Clock::now();
+    {
+      CXmlDocument document;
+      if (!document.LoadFromText(std::move(buffer))) return false;
+    }
+    run.parseSeconds += SecondsSince(start);
+  }
+  const std::size_t baseline = HeapInUse();
+  std::string buffer;
+  buffer.reserve(input.size() + 1);
+  buffer.assign(input);
+  CXmlDocument document;
+  if (!document.LoadFromText(std::move(buffer))) return false;
+  run.heldBytes = HeapInUse() - baseline;
+  const Clock::time_point walkStart = Clock::now();
+  run.walk = walkTree(document);
+  run.walkSeconds = SecondsSince(walkStart);
+  return true;
+}
+
+bool LoadPugi(pugi::xml_document& document, std::vector<char>& buffer) {
+  return document
+             .load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default,
+                                  pugi::encoding_utf8)
+             .status == pugi::status_ok;
+}
+
+bool RunPugiSmall(const std::string& input, Walk (*walkTree)(const pugi::xml_document&),
+                  Run& run) {
+  for (int parse = 0; parse < kSmallParses; ++parse) {
+    std::vector<char> buffer(input.begin(), input.end());
+    const Clock::time_point start = Clock::now();
+    {
+      std::vector<char> owned = std::move(buffer);
+      pugi::xml_document document;
+      if (!LoadPugi(document, owned)) return false;
+    }
+    run.parseSeconds += SecondsSince(start);
+  }
+  const std::size_t baseline = HeapInUse();
+  std::vector<char> buffer(input.begin(), input.end());
+  pugi::xml_document document;
+  if (!LoadPugi(document, buffer)) return false;
+  run.heldBytes = HeapInUse() - baseline;
+  const Clock::time_point walkStart = Clock::now();
+  run.walk = walkTree(document);
+  run.walkSeconds = SecondsSince(walkStart);
+  return true;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
@@ -160,6 +257,52 @@ Summary Summarise(const std::vector<Run>& runs, std::size_t bytes) {
 void PrintRow(const char* reader, const Summary& summary) {
   std::printf("%-10s %12.1f %10.1f %10.1f %10.1f %10.1f\n", reader, summary.medianMBps,
               summary.minMBps, summary.maxMBps, summary.medianWalkMs, summary.heldMiB);
+}
+
+// A small document's table: its walk in microseconds, its memory in KiB.
+void PrintSmallRow(const char* reader, const Summary& summary) {
+  std::printf("%-10s %12.1f %10.1f %10.1f %10.1f %10.1f\n", reader, summary.medianMBps,
+              summary.minMBps, summary.maxMBps, summary.medianWalkMs * 1e3, summary.heldMiB * 1024);
+}
+
+// Both readers on one small document, runCount runs each after one warm-up,
+// order alternating. False (and a message) when they fail or disagree.
+bool MeasureSmall(const char* what, const std::string& text, std::size_t items,
+                  std::uint64_t checksum, Walk (*walkClient)(CXmlDocument&),
+                  Walk (*walkPugi)(const pugi::xml_document&), long runCount) {
+  std::printf("document: %s, %zu bytes\n", what, text.size());
+  std::vector<Run> clientRuns, pugiRuns;
+  for (long round = -1; round < runCount; ++round) {
+    Run client, pugi;
+    const bool clientFirst = round % 2 == 0;
+    bool clientLoaded = false, pugiLoaded = false;
+    if (clientFirst) clientLoaded = RunClientSmall(text, walkClient, client);
+    pugiLoaded = RunPugiSmall(text, walkPugi, pugi);
+    if (!clientFirst) clientLoaded = RunClientSmall(text, walkClient, client);
+    if (!clientLoaded || !pugiLoaded) {
+      std::fprintf(stderr, "%s: load failed: client %s, pugixml %s\n", what,
+                   clientLoaded ? "ok" : "FAILED", pugiLoaded ? "ok" : "FAILED");
+      return false;
+    }
+    if (client.walk.modules != items || pugi.walk.modules != items ||
+        client.walk.checksum != checksum || pugi.walk.checksum != checksum) {
+      std::fprintf(stderr, "%s: readers disagree: written %zu, client %zu, pugixml %zu\n", what,
+                   items, client.walk.modules, pugi.walk.modules);
+      return false;
+    }
+    if (round < 0) continue;  // warm-up
+    clientRuns.push_back(client);
+    pugiRuns.push_back(pugi);
+  }
+  const std::size_t bytes = text.size() * kSmallParses;
+  const Summary client = Summarise(clientRuns, bytes);
+  const Summary pugi = Summarise(pugiRuns, bytes);
+  std::printf("%-10s %12s %10s %10s %10s %10s\n", "reader", "median MB/s", "min MB/s", "max MB/s",
+              "walk us", "held KiB");
+  PrintSmallRow("client", client);
+  PrintSmallRow("pugixml", pugi);
+  std::printf("ratio client/pugixml (median MB/s): %.3f\n", client.medianMBps / pugi.medianMBps);
+  return true;
 }
 
 }  // namespace
@@ -218,5 +361,16 @@ int main(int argc, char** argv) {
   PrintRow("pugixml", pugi);
   std::printf("ratio client/pugixml (median MB/s): %.3f\n", client.medianMBps / pugi.medianMBps);
   std::printf("modules found: %zu by each reader, checksums agree\n", document.modules);
+
+  std::printf("small documents: %d parses per run, each from making the document to freeing it\n",
+              kSmallParses);
+  const KeyListDocument keyList = MakeKeyListDocument(20);
+  const ModuleListDocument moduleList = MakeModuleListDocumentOfModules(10);
+  if (!MeasureSmall("key list of 20 keys", keyList.text, keyList.keys, keyList.checksum,
+                    WalkClientKeys, WalkPugiKeys, runCount) ||
+      !MeasureSmall("module list of 10 modules", moduleList.text, moduleList.modules,
+                    moduleList.checksum, WalkClientTree, WalkPugiTree, runCount)) {
+    return 1;
+  }
   return 0;
 }

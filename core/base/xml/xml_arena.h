@@ -6,58 +6,87 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <utility>
-#include <vector>
+#include <new>
 
 namespace core {
 
 class XmlArena {
  public:
-  // Memory for bytes bytes aligned to alignment (a power of two, at most that
-  // of std::max_align_t). Throws std::bad_alloc like operator new.
-  void* Allocate(std::size_t bytes, std::size_t alignment) {
-    const std::uintptr_t mask = alignment - 1;
-    std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(next_) + mask) & ~mask;
-    if (next_ == nullptr || at > end_ || bytes > end_ - at) {
-      // A large request takes a block of its own; the current one stays.
-      if (bytes > kMaxBlockBytes / 4) return NewBlock(bytes);
-      // Small documents take small blocks; large ones soon the largest.
-      std::size_t blockBytes =
-          std::max(kMinBlockBytes, std::min(kMaxBlockBytes, 2 * lastBlockBytes_));
-      while (blockBytes < bytes) blockBytes *= 2;
-      next_ = static_cast<unsigned char*>(NewBlock(blockBytes));
-      lastBlockBytes_ = blockBytes;
-      end_ = reinterpret_cast<std::uintptr_t>(next_) + blockBytes;
-      at = reinterpret_cast<std::uintptr_t>(next_);  // block starts are max-aligned
-    }
-    next_ = reinterpret_cast<unsigned char*>(at + bytes);
-    return reinterpret_cast<void*>(at);
+  // Every allocation's address and size are multiples of this.
+  static constexpr std::size_t kAlignment = 8;
+
+  XmlArena() = default;
+  XmlArena(const XmlArena&) = delete;
+  XmlArena& operator=(const XmlArena&) = delete;
+  ~XmlArena() { Release(); }
+
+  // The first bytes come from inside the arena: a small document allocates
+  // no block at all.
+  static constexpr std::size_t kInlineBytes = 4096;
+
+  // Memory for bytes bytes. Throws std::bad_alloc like operator new.
+  void* Allocate(std::size_t bytes) {
+    if (bytes > kLargestRequest) throw std::bad_alloc();
+    bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+    if (bytes > static_cast<std::size_t>(end_ - next_)) return AllocateInNewBlock(bytes);
+    void* at = next_;
+    next_ += bytes;
+    return at;
   }
+
+  // Whether nothing was allocated since the last release.
+  bool Empty() const { return last_ == nullptr && next_ == inline_; }
 
   // Frees every block; what was allocated is gone.
   void Release() {
-    blocks_.clear();
-    next_ = nullptr;
-    end_ = 0;
+    while (last_) {
+      Block* previous = last_->previous;
+      ::operator delete(last_);
+      last_ = previous;
+    }
+    next_ = inline_;
+    end_ = inline_ + kInlineBytes;
     lastBlockBytes_ = 0;
   }
 
  private:
-  static constexpr std::size_t kMinBlockBytes = 1024;
-  static constexpr std::size_t kMaxBlockBytes = 64 * 1024;
+  // A block starts with this; its allocations follow.
+  struct Block {
+    Block* previous;  // the block allocated before, or null
+  };
+  static_assert(sizeof(Block) % kAlignment == 0);
 
-  void* NewBlock(std::size_t bytes) {
-    std::unique_ptr<unsigned char[]> block(new unsigned char[bytes]);
-    unsigned char* start = block.get();
-    blocks_.push_back(std::move(block));  // a failed push leaves the block to be freed here
-    return start;
+  static constexpr std::size_t kMinBlockBytes = 4 * 1024;
+  static constexpr std::size_t kMaxBlockBytes = 64 * 1024;
+  static constexpr std::size_t kLargestRequest = static_cast<std::size_t>(-1) / 4;
+
+  void* AllocateInNewBlock(std::size_t bytes) {
+    // A large request takes a block of its own; the current one stays.
+    if (bytes > kMaxBlockBytes / 4) return NewBlock(sizeof(Block) + bytes);
+    // Small documents take small blocks; large ones soon the largest.
+    std::size_t blockBytes =
+        std::max(kMinBlockBytes, std::min(kMaxBlockBytes, 2 * lastBlockBytes_));
+    while (blockBytes < sizeof(Block) + bytes) blockBytes *= 2;
+    unsigned char* data = NewBlock(blockBytes);
+    lastBlockBytes_ = blockBytes;
+    next_ = data + bytes;
+    end_ = data - sizeof(Block) + blockBytes;
+    return data;
   }
 
-  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
-  unsigned char* next_ = nullptr;
-  std::uintptr_t end_ = 0;
+  // A new block of blockBytes in the chain; where its allocations start.
+  unsigned char* NewBlock(std::size_t blockBytes) {
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ % kAlignment == 0);
+    Block* block = static_cast<Block*>(::operator new(blockBytes));
+    block->previous = last_;
+    last_ = block;
+    return reinterpret_cast<unsigned char*>(block) + sizeof(Block);
+  }
+
+  alignas(kAlignment) unsigned char inline_[kInlineBytes];
+  Block* last_ = nullptr;  // the chain of blocks, newest first
+  unsigned char* next_ = inline_;
+  unsigned char* end_ = inline_ + kInlineBytes;
   std::size_t lastBlockBytes_ = 0;
 };
 

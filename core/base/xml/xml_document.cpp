@@ -1,10 +1,14 @@
 #include "core/base/xml/xml_document.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "core/base/strings/ansi_text.h"
+#include "core/base/xml/xml_bytes.h"
 
 namespace core {
 
@@ -27,8 +31,8 @@ std::string TrimAscii(const std::string& text) {
 // White space as the Windows runtime classifies wide characters.
 bool IsWideSpace(wchar_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 std::wstring TrimWide(const std::wstring& text) {
@@ -38,45 +42,71 @@ std::wstring TrimWide(const std::wstring& text) {
   return text.substr(begin, end - begin);
 }
 
-// FNV-1a: names are short, and a call to a general hash costs more than it.
-std::size_t HashName(std::string_view name) {
-  std::uint64_t hash = 14695981039346656037u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
-}
+std::size_t HashName(std::string_view name) { return HashNameBytes(name.data(), name.size()); }
 
 }  // namespace
 
 std::size_t CNvxAtomProvider::SlotOf(std::string_view name, std::size_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = slotCount_ - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (!slot.atom || (slot.hash == hash && *slot.atom == name)) return at;
+    if (!slot.atom || (slot.hash == hash && slot.atom->size() == name.size() &&
+                       SameNameBytes(slot.atom->data(), name.data(), name.size()))) {
+      return at;
+    }
   }
 }
 
 void CNvxAtomProvider::Grow() {
-  std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
-  old.swap(slots_);
-  for (const Slot& slot : old) {
-    if (slot.atom) slots_[SlotOf(*slot.atom, slot.hash)] = slot;
+  std::unique_ptr<Slot[]> grown(new Slot[slotCount_ * 2]());
+  const Slot* old = slots_;
+  const std::size_t oldCount = slotCount_;
+  slots_ = grown.get();
+  slotCount_ *= 2;
+  for (std::size_t at = 0; at < oldCount; ++at) {
+    if (old[at].atom) slots_[SlotOf(*old[at].atom, old[at].hash)] = old[at];
   }
+  grownSlots_ = std::move(grown);  // and the table before, if it was grown too, goes
+}
+
+CNvxAtomProvider::~CNvxAtomProvider() {
+  const std::size_t made = std::min(nameCount_, kFirstChunkNames);
+  for (std::size_t at = 0; at < made; ++at) {
+    std::launder(reinterpret_cast<std::string*>(firstNames_) + at)->~basic_string();
+  }
+}
+
+std::string* CNvxAtomProvider::StoreName(std::string_view name) {
+  std::string* stored;
+  if (nameCount_ < kFirstChunkNames) {
+    stored =
+        new (firstNames_ + nameCount_ * sizeof(std::string)) std::string(name.data(), name.size());
+  } else {
+    const std::size_t inChunks = nameCount_ - kFirstChunkNames;
+    if (inChunks % kChunkNames == 0) {
+      chunks_.push_back(std::make_unique<std::string[]>(kChunkNames));
+    }
+    stored = &chunks_.back()[inChunks % kChunkNames];
+    stored->assign(name.data(), name.size());
+  }
+  ++nameCount_;
+  return stored;
 }
 
 XmlAtom CNvxAtomProvider::GetAtom(std::string_view name) {
-  if ((names_.size() + 1) * 2 > slots_.size()) Grow();
   const std::size_t hash = HashName(name);
-  Slot& slot = slots_[SlotOf(name, hash)];
-  if (!slot.atom) {
-    names_.emplace_back(name);
-    slot.hash = hash;
-    slot.atom = &names_.back();
+  std::size_t at = SlotOf(name, hash);
+  if (slots_[at].atom) return slots_[at].atom;
+  if ((nameCount_ + 1) * 2 > slotCount_) {
+    Grow();
+    at = SlotOf(name, hash);
   }
-  return slot.atom;
+  std::string* stored = StoreName(name);
+  slots_[at] = {hash, stored};
+  return stored;
 }
 
 bool CNvxAtomProvider::Contains(std::string_view name) const {
-  if (slots_.empty()) return false;
   return slots_[SlotOf(name, HashName(name))].atom != nullptr;
 }
 
@@ -87,76 +117,47 @@ const std::string* CXmlNode::FindAttribute(XmlAtom attribute) const {
   return nullptr;
 }
 
-CXmlNode* CXmlDocument::AppendChild(CXmlNode* parent, XmlAtom childName) {
-  CXmlNode* child = new (arena_.Allocate(sizeof(CXmlNode), alignof(CXmlNode))) CXmlNode;
-  child->name = childName;
-  child->parent = parent;
-  child->prev = parent->lastChild;
-  if (parent->lastChild) {
-    parent->lastChild->next = child;
-  } else {
-    parent->firstChild = child;
+void CXmlDocument::AppendTextCopy(CXmlNode* parent, std::string_view first,
+                                  std::string_view second) {
+  const std::size_t length = first.size() + second.size();
+  if (length == 0) {
+    AppendTextNode(parent, nullptr);
+    return;
   }
-  parent->lastChild = child;
-  ++parent->childCount;
-  return child;
+  char* chars = static_cast<char*>(arena_.Allocate(length + 1));
+  if (!first.empty()) std::memcpy(chars, first.data(), first.size());
+  if (!second.empty()) std::memcpy(chars + first.size(), second.data(), second.size());
+  chars[length] = '\0';
+  AppendTextNode(parent, chars);
 }
 
-void CXmlDocument::AppendText(CXmlNode* parent, std::string_view text) {
-  if (!textAtom_) textAtom_ = GetAtom("#text");
-  const std::size_t length = text.size();
-  char* stored = static_cast<char*>(arena_.Allocate(sizeof length + length + 1, 1));
-  std::memcpy(stored, &length, sizeof length);
-  std::memcpy(stored + sizeof length, text.data(), length);
-  stored[sizeof length + length] = '\0';
-  AppendChild(parent, textAtom_)->text.chars_ = stored + sizeof length;
-}
-
-// An attribute list is kept as [the list made before it][count][pairs]: the
-// count is what XmlAttributeList reads, the chain is how Clear finds every
-// list to destroy its strings.
 void CXmlDocument::SetAttributes(
     CXmlNode* element, const std::vector<std::pair<XmlAtom, std::string_view>>& attributes) {
-  if (attributes.empty()) return;
-  static_assert(sizeof(XmlAttributeEntry*) == sizeof(std::size_t) &&
-                alignof(XmlAttributeEntry) <= 2 * sizeof(std::size_t));
-  constexpr std::size_t kHeader = 2 * sizeof(std::size_t);
-  char* block = static_cast<char*>(attributeArena_.Allocate(
-      kHeader + attributes.size() * sizeof(XmlAttributeEntry), alignof(XmlAttributeEntry)));
-  XmlAttributeEntry* first = reinterpret_cast<XmlAttributeEntry*>(block + kHeader);
-  std::memcpy(block, &lastAttributeList_, sizeof lastAttributeList_);
-  std::size_t count = 0;
-  std::memcpy(block + sizeof(std::size_t), &count, sizeof count);
-  lastAttributeList_ = first;
-  // The count grows with each pair made, so that Clear destroys exactly
-  // those when a copy fails.
+  std::vector<XmlAttributeDraft> drafts;
+  drafts.reserve(attributes.size());
   for (const auto& attribute : attributes) {
-    new (first + count) XmlAttributeEntry(attribute.first, std::string(attribute.second));
-    ++count;
-    std::memcpy(block + sizeof(std::size_t), &count, sizeof count);
+    drafts.push_back({attribute.first, attribute.second.data(), attribute.second.size()});
   }
-  element->attributes.first_ = first;
+  SetAttributes(element, drafts.data(), drafts.size());
+}
+
+void CXmlDocument::DestroyAttributeLists() {
+  while (lastAttributeList_) {
+    const std::size_t count = ListCountOf(lastAttributeList_);
+    XmlAttributeEntry* entries = ListEntriesOf(lastAttributeList_);
+    for (std::size_t i = 0; i < count; ++i) entries[i].~XmlAttributeEntry();
+    std::memcpy(&lastAttributeList_, lastAttributeList_ + 8, sizeof lastAttributeList_);
+  }
 }
 
 void CXmlDocument::Clear() {
-  while (lastAttributeList_) {
-    XmlAttributeList list;
-    list.first_ = lastAttributeList_;
-    for (const XmlAttributeEntry& attribute : list) attribute.~XmlAttributeEntry();
-    std::memcpy(&lastAttributeList_, reinterpret_cast<char*>(list.first_) - 2 * sizeof(std::size_t),
-                sizeof lastAttributeList_);
-  }
-  attributeArena_.Release();
+  if (arena_.Empty() && buffer_.empty()) return;  // nothing loaded
+  DestroyAttributeLists();
   arena_.Release();
+  std::string().swap(buffer_);
+  for (RecentList& recent : recentLists_) recent = {};
   firstChild = lastChild = nullptr;
   childCount = 0;
-}
-
-bool CXmlDocument::LoadFromText(std::string text) {
-  Clear();
-  text.push_back('\0');
-  char* cursor = &text[0];
-  return ParseChildren(*this, this, cursor, 0);
 }
 
 CXmlNode* CXmlDocument::FindElement(CXmlNode* start, std::string_view path) {

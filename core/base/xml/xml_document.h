@@ -10,8 +10,10 @@
 // Portable: the file loading is in xml_document_win.cpp.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,8 @@
 
 namespace core {
 
+class XmlParser;
+
 // An interned name; two names of one document are equal exactly when their
 // atoms are. Valid as long as the document lives.
 using XmlAtom = const std::string*;
@@ -28,44 +32,68 @@ using XmlAtom = const std::string*;
 // The document's table of names. Looking a name up adds it.
 class CNvxAtomProvider {
  public:
+  CNvxAtomProvider() = default;
+  CNvxAtomProvider(const CNvxAtomProvider&) = delete;
+  CNvxAtomProvider& operator=(const CNvxAtomProvider&) = delete;
+  ~CNvxAtomProvider();
+
   XmlAtom GetAtom(std::string_view name);
   // For tests: whether the name is in the table, without adding it.
   bool Contains(std::string_view name) const;
 
  private:
-  struct Slot {
-    std::size_t hash = 0;
-    XmlAtom atom = nullptr;  // null: the slot is free
+  struct Slot {  // all zero: free
+    std::size_t hash;
+    XmlAtom atom;  // null: the slot is free
   };
   std::size_t SlotOf(std::string_view name, std::size_t hash) const;
   void Grow();
+  // A new name with the text, counted.
+  std::string* StoreName(std::string_view name);
 
-  std::deque<std::string> names_;  // a deque: the strings stay where they are
-  std::vector<Slot> slots_;        // open addressing; a power of two, at most half used
+  // The table starts inside the provider, and so do the first names (made
+  // as they are needed): a document of few names allocates nothing here.
+  // The strings stay where they are.
+  static constexpr std::size_t kFirstSlots = 64;
+  static constexpr std::size_t kFirstChunkNames = 16;
+  static constexpr std::size_t kChunkNames = 64;
+
+  Slot firstSlots_[kFirstSlots] = {};
+  std::unique_ptr<Slot[]> grownSlots_;
+  Slot* slots_ = firstSlots_;  // open addressing; a power of two, at most half used
+  std::size_t slotCount_ = kFirstSlots;
+  alignas(std::string) unsigned char firstNames_[kFirstChunkNames * sizeof(std::string)];
+  std::vector<std::unique_ptr<std::string[]>> chunks_;
+  std::size_t nameCount_ = 0;
 };
 
+// A node's text and its attribute list share one word: a node is either a
+// text or declaration node (text) or an element (attributes), never both.
+// The word is 0 for neither, or the address of the text's first character,
+// or the address of the attribute list, which starts with a zero byte, as
+// no text does (a node's text is never empty).
+
 // The text of a text or declaration node: bytes without NUL, kept by the
-// document (NUL-terminated, their length stored just before them). Reads
-// like a const std::string.
+// document and NUL-terminated; empty for an element. Reads like a const
+// std::string.
 class XmlText {
  public:
-  const char* c_str() const { return chars_ ? chars_ : ""; }
-  const char* data() const { return c_str(); }
-  std::size_t size() const {
-    std::size_t length = 0;
-    if (chars_) std::memcpy(&length, chars_ - sizeof length, sizeof length);
-    return length;
+  const char* c_str() const {
+    // An attribute list reads as the empty text: its first byte is a zero.
+    return content_ ? reinterpret_cast<const char*>(content_) : "";
   }
+  const char* data() const { return c_str(); }
+  std::size_t size() const { return std::strlen(c_str()); }
   std::size_t length() const { return size(); }
-  bool empty() const { return size() == 0; }
+  bool empty() const { return *c_str() == '\0'; }
   const char* begin() const { return c_str(); }
   const char* end() const { return c_str() + size(); }
-  operator std::string_view() const { return {c_str(), size()}; }
-  operator std::string() const { return std::string(c_str(), size()); }
+  operator std::string_view() const { return c_str(); }
+  operator std::string() const { return c_str(); }
 
  private:
   friend class CXmlDocument;
-  const char* chars_ = nullptr;  // null: no text
+  std::uintptr_t content_;  // the node's shared word; see above
 };
 
 inline bool operator==(const XmlText& a, const XmlText& b) {
@@ -76,9 +104,7 @@ inline bool operator==(const XmlText& a, std::string_view b) { return std::strin
 inline bool operator!=(const XmlText& a, std::string_view b) { return !(a == b); }
 inline bool operator==(std::string_view a, const XmlText& b) { return b == a; }
 inline bool operator!=(std::string_view a, const XmlText& b) { return !(b == a); }
-inline std::string operator+(std::string a, const XmlText& b) {
-  return a.append(b.c_str(), b.size());
-}
+inline std::string operator+(std::string a, const XmlText& b) { return a.append(b.c_str()); }
 inline std::string operator+(const XmlText& a, std::string_view b) {
   return std::string(a).append(b.data(), b.size());
 }
@@ -86,25 +112,31 @@ inline std::string operator+(const XmlText& a, std::string_view b) {
 using XmlAttributeEntry = std::pair<XmlAtom, std::string>;
 
 // The attributes of an element in the order of their first appearance, kept
-// by the document (their count stored just before the first). Reads like a
-// const std::vector<XmlAttributeEntry>.
+// by the document; empty for a text node. Reads like a const
+// std::vector<XmlAttributeEntry>. Elements with the same attributes and
+// values may share one list.
 class XmlAttributeList {
  public:
-  const XmlAttributeEntry* begin() const { return first_; }
-  const XmlAttributeEntry* end() const { return first_ + size(); }
+  // [4 zero bytes][count: 4 bytes][the list made before: 8 bytes][entries]
+  static constexpr std::size_t kHeaderBytes = 16;
+
+  const XmlAttributeEntry* begin() const { return First(); }
+  const XmlAttributeEntry* end() const { return First() + size(); }
   std::size_t size() const {
-    std::size_t count = 0;
-    if (first_) {
-      std::memcpy(&count, reinterpret_cast<const char*>(first_) - sizeof count, sizeof count);
-    }
+    std::uint32_t count = 0;
+    if (IsList()) std::memcpy(&count, reinterpret_cast<const char*>(content_) + 4, sizeof count);
     return count;
   }
   bool empty() const { return size() == 0; }
-  const XmlAttributeEntry& operator[](std::size_t index) const { return first_[index]; }
+  const XmlAttributeEntry& operator[](std::size_t index) const { return First()[index]; }
 
  private:
   friend class CXmlDocument;
-  XmlAttributeEntry* first_ = nullptr;  // null: no attributes
+  bool IsList() const { return content_ && *reinterpret_cast<const char*>(content_) == '\0'; }
+  const XmlAttributeEntry* First() const {
+    return IsList() ? reinterpret_cast<const XmlAttributeEntry*>(content_ + kHeaderBytes) : nullptr;
+  }
+  std::uintptr_t content_;  // the node's shared word, as in XmlText
 };
 
 // One node of the tree: an element (name = its tag), a text node or a
@@ -124,8 +156,18 @@ struct CXmlNode {
   CXmlNode* firstChild = nullptr;
   CXmlNode* lastChild = nullptr;
   XmlAtom name = nullptr;  // null for the document itself
-  XmlText text;            // text and declaration nodes only
-  XmlAttributeList attributes;
+  union {
+    XmlText text{};               // text and declaration nodes only
+    XmlAttributeList attributes;  // elements only
+  };
+};
+
+// One attribute of a start tag while the parser reads it: its name and
+// where its value lies.
+struct XmlAttributeDraft {
+  XmlAtom name;
+  const char* value;
+  std::size_t length;
 };
 
 // Nesting deeper than this is taken for a broken or hostile document.
@@ -134,10 +176,13 @@ constexpr int kMaxXmlDepth = 256;
 // Longest name in a FindElement path, in bytes.
 constexpr std::size_t kMaxXmlPathNameBytes = 1023;
 
+static_assert(alignof(CXmlNode) <= XmlArena::kAlignment &&
+              alignof(XmlAttributeEntry) <= XmlArena::kAlignment);
+
 class CXmlDocument : public CXmlNode {
  public:
   CXmlDocument() = default;
-  ~CXmlDocument() { Clear(); }
+  ~CXmlDocument() { DestroyAttributeLists(); }
 
   XmlAtom GetAtom(std::string_view name) { return atoms.GetAtom(name); }
 
@@ -162,9 +207,11 @@ class CXmlDocument : public CXmlNode {
   CXmlNode* FindElement(CXmlNode* start, std::string_view path);
 
   // Building the tree (the parser's side). A new last child of parent.
-  CXmlNode* AppendChild(CXmlNode* parent, XmlAtom childName);
+  CXmlNode* AppendChild(CXmlNode* parent, XmlAtom childName) {
+    return Link(parent, new (arena_.Allocate(sizeof(CXmlNode))) CXmlNode, childName);
+  }
   // A new last child of parent named "#text" with a copy of the text.
-  void AppendText(CXmlNode* parent, std::string_view text);
+  void AppendText(CXmlNode* parent, std::string_view text) { AppendTextCopy(parent, text, {}); }
   // Gives the element copies of the attributes; a repeated name keeps its
   // first place and takes the last value.
   void SetAttributes(CXmlNode* element,
@@ -173,13 +220,75 @@ class CXmlDocument : public CXmlNode {
   CNvxAtomProvider atoms;
 
  private:
-  // Drops every node.
-  void Clear();
+  friend class XmlParser;
 
-  XmlArena arena_;           // nodes and texts
-  XmlArena attributeArena_;  // attribute lists, apart: Clear walks them all
-  XmlAttributeEntry* lastAttributeList_ = nullptr;  // the chain of lists, to destroy their strings
+  // Drops every node and the text they were read from.
+  void Clear();
+  // Destroys the values of every attribute list (their memory stays).
+  void DestroyAttributeLists();
+
+  CXmlNode* Link(CXmlNode* parent, CXmlNode* child, XmlAtom childName) {
+    child->name = childName;
+    child->parent = parent;
+    child->prev = parent->lastChild;
+    if (parent->lastChild) {
+      parent->lastChild->next = child;
+    } else {
+      parent->firstChild = child;
+    }
+    parent->lastChild = child;
+    ++parent->childCount;
+    return child;
+  }
+
+  // A new last child of parent named "#text" with the NUL-terminated text at
+  // chars, which the document keeps; null or empty: no text.
+  CXmlNode* AppendTextNode(CXmlNode* parent, const char* chars) {
+    if (!textAtom_) textAtom_ = GetAtom("#text");
+    CXmlNode* node = AppendChild(parent, textAtom_);
+    if (chars && *chars) node->text.content_ = reinterpret_cast<std::uintptr_t>(chars);
+    return node;
+  }
+
+  // A new last child of parent named "#text" whose text is the length bytes
+  // at chars, which lie in buffer_ and are cut out of it with a NUL.
+  void AppendBufferText(CXmlNode* parent, char* chars, std::size_t length) {
+    chars[length] = '\0';
+    AppendTextNode(parent, chars);
+  }
+
+  // A text node with a copy of first and second, one after the other.
+  void AppendTextCopy(CXmlNode* parent, std::string_view first, std::string_view second);
+
+  // The same for the parser's draft of a start tag's attributes (defined
+  // with the parser, whose hot path it is).
+  void SetAttributes(CXmlNode* element, const XmlAttributeDraft* attributes, std::size_t count);
+
+  // An attribute list's count and entries.
+  static std::size_t ListCountOf(const char* list) {
+    std::uint32_t count;
+    std::memcpy(&count, list + 4, sizeof count);
+    return count;
+  }
+  static XmlAttributeEntry* ListEntriesOf(const char* list) {
+    return reinterpret_cast<XmlAttributeEntry*>(const_cast<char*>(list) +
+                                                XmlAttributeList::kHeaderBytes);
+  }
+
+  std::string buffer_;  // the text of the last load, which text nodes point into
+  XmlArena arena_;      // nodes, copied texts and attribute lists
+  const char* lastAttributeList_ = nullptr;  // the chain of lists, for Clear to destroy the values
   XmlAtom textAtom_ = nullptr;
+
+  // Lists lately made, two for each set of keys of their attributes and
+  // values: elements with the same attributes share a list.
+  struct RecentList {
+    std::uint64_t key;
+    const char* list;  // null: the slot is free
+  };
+  static constexpr std::size_t kRecentListSets = 16;
+  static constexpr std::size_t kRecentLists = 2 * kRecentListSets;
+  RecentList recentLists_[kRecentLists] = {};
 };
 
 // Parser steps, exposed for the tests.

@@ -1,31 +1,59 @@
 // The in-place parser behind CXmlDocument.
+//
+// One pass over the buffer. Names, texts and values are tokens of the
+// buffer: a token without entities is used where it lies, one with entities
+// is decoded in place (the output never runs ahead of the input, so nothing
+// after the token is touched). Names go to the atom table and values are
+// copied into the attribute lists; a text stays where it lies, cut out with
+// a NUL, in the buffer that the document keeps.
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/base/xml/xml_bytes.h"
 #include "core/base/xml/xml_document.h"
-#include "core/base/xml/xml_entities.h"
+#include "core/base/xml/xml_entity_match.h"
+#include "core/base/xml/xml_run_scan.h"
 
 namespace core {
 
 namespace {
 
-bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+// TAB, LF, CR and space: what the parser skips and trims.
+class BlankSet {
+ public:
+  constexpr BlankSet() : blank_() {
+    blank_[static_cast<unsigned char>('\t')] = blank_[static_cast<unsigned char>('\n')] = true;
+    blank_[static_cast<unsigned char>('\r')] = blank_[static_cast<unsigned char>(' ')] = true;
+  }
+  bool operator()(char c) const { return blank_[static_cast<unsigned char>(c)]; }
 
-void SkipBlanks(char*& cursor) {
-  while (IsBlank(*cursor)) ++cursor;
+ private:
+  bool blank_[256];
+};
+
+constexpr BlankSet IsBlank;
+
+char* SkipBlanks(char* p) {
+  while (IsBlank(*p)) ++p;
+  return p;
 }
 
-// Moves the cursor to the next occurrence of text, or to the end.
-void AdvanceTo(char*& cursor, const char* text) {
-  char* found = std::strstr(cursor, text);
-  cursor = found ? found : cursor + std::strlen(cursor);
+// The next occurrence of text at or after p, or the end of the text.
+char* FindOrEnd(char* p, const char* text) {
+  char* found = std::strstr(p, text);
+  return found ? found : p + std::strlen(p);
 }
 
-void AdvancePast(char*& cursor, const char* text) {
-  AdvanceTo(cursor, text);
-  if (*cursor) cursor += std::strlen(text);
+// Behind the next ">" at or after p, or the end of the text.
+char* PastNextClose(char* p) {
+  char* found = std::strchr(p, '>');
+  return found ? found + 1 : p + std::strlen(p);
 }
 
 // How a token reader treats each byte: one that ends the token (NUL always
@@ -54,193 +82,465 @@ constexpr StopSet kDoubleQuotedStops("\"");
 constexpr StopSet kSingleQuotedStops("'");
 constexpr StopSet kUnquotedStops(" />");
 
-// The entity whose text starts at text (behind an "&"), if any. The text
-// ends with a NUL, which no entity holds, so the comparison stays inside it.
-const XmlEntity* MatchEntity(const char* text) {
-  for (const auto& entity : kXmlEntities) {
-    if (entity.text[0] == text[0] && std::strncmp(text, entity.text, entity.length) == 0) {
-      return &entity;
-    }
+// A token: its characters [begin, end), decoded, and where the byte that
+// ended it lies (a stop character, or the NUL at the end of the text).
+struct Token {
+  char* begin;
+  char* end;
+  char* stop;
+  bool decoded = false;  // it held an "&"
+
+  std::string_view Text() const { return {begin, static_cast<std::size_t>(end - begin)}; }
+  // Where reading goes on: behind the stop character, or at the end.
+  char* Next() const { return *stop != '\0' ? stop + 1 : stop; }
+};
+
+// The first byte at or after p that the stop set does not copy.
+inline char* SkipCopies(const StopSet& stops, char* p) {
+  // Four bytes a step while they are all copied (the NUL stops every step).
+  while (stops[p[0]] == StopSet::kCopy && stops[p[1]] == StopSet::kCopy &&
+         stops[p[2]] == StopSet::kCopy && stops[p[3]] == StopSet::kCopy) {
+    p += 4;
   }
-  return nullptr;
+  while (stops[*p] == StopSet::kCopy) ++p;
+  return p;
 }
 
-// ReadToken's work; end is set to the token's NUL.
-char ScanToken(const StopSet& stops, char*& cursor, char*& end) {
-  char* in = cursor;
-  // Nothing moves until the first entity: no need to write. Four bytes a
-  // step while they are all copied (the NUL stops every step).
-  while (stops[in[0]] == StopSet::kCopy && stops[in[1]] == StopSet::kCopy &&
-         stops[in[2]] == StopSet::kCopy && stops[in[3]] == StopSet::kCopy) {
-    in += 4;
-  }
-  while (stops[*in] == StopSet::kCopy) ++in;
+// The rest of a token from in, the first byte that is not copied, decoding
+// entities in place. runEnd(p) is the first byte at or after p that the stop
+// set does not copy; limit is the buffer's NUL, or null when not known.
+template <class RunEnd>
+Token DecodeToken(const StopSet& stops, char* begin, char* in, const char* limit, RunEnd runEnd) {
   char* out = in;
-  for (StopSet::Kind kind; (kind = stops[*in]) != StopSet::kStop;) {
-    if (kind == StopSet::kCopy) {
-      *out++ = *in++;
-      continue;
-    }
-    const XmlEntity* match = MatchEntity(in + 1);
-    *out++ = match ? match->character : '&';
-    in += match ? 1 + match->length : 1;
+  while (stops[*in] == StopSet::kEntity) {
+    char character = '&';
+    in += 1 + MatchEntity(in + 1, limit, character);
+    *out++ = character;
+    char* end = runEnd(in);
+    MoveShortRun(out, in, end - in);
+    out += end - in;
+    in = end;
   }
-  const char stop = *in;  // read before the NUL may overwrite it
-  *out = '\0';
-  end = out;
-  cursor = stop != '\0' ? in + 1 : in;
-  return stop;
+  return {begin, out, in, true};
 }
 
-// A text token becomes a text node, trimmed, unless it is all blanks.
-void AppendText(CXmlDocument& document, CXmlNode* parent, char* token, char* end) {
-  while (token < end && IsBlank(*token)) ++token;
-  while (end > token && IsBlank(end[-1])) --end;
-  if (token != end) document.AppendText(parent, std::string_view(token, end - token));
+// A token of any stop set, for ReadToken.
+Token ScanToken(const StopSet& stops, char* begin) {
+  const auto runEnd = [&stops](char* p) { return SkipCopies(stops, p); };
+  char* in = runEnd(begin);
+  if (stops[*in] == StopSet::kStop) return {begin, in, in};  // nothing to decode
+  return DecodeToken(stops, begin, in, nullptr, runEnd);
 }
 
-using AttributeDraft = std::vector<std::pair<XmlAtom, std::string_view>>;
+// The attributes of one start tag while it is read. A repeated name keeps
+// its first place and takes the last value; a tag with many attributes finds
+// the repeated ones through an index rather than by comparing with each.
+class AttributeCollector {
+ public:
+  void Clear() {
+    draft_.clear();
+    if (!index_.empty()) index_.clear();
+  }
 
-// A repeated name keeps its first place and takes the last value.
-void SetDraftAttribute(AttributeDraft& draft, XmlAtom attribute, const char* value,
-                       const char* end) {
-  const std::string_view text(value, end - value);
-  for (auto& entry : draft) {
-    if (entry.first == attribute) {
-      entry.second = text;
+  void Set(XmlAtom attribute, const char* value, std::size_t length) {
+    if (draft_.size() >= kLinearSearchMax) {
+      SetThroughIndex(attribute, value, length);
       return;
     }
+    for (XmlAttributeDraft& entry : draft_) {
+      if (entry.name == attribute) {
+        entry.value = value;
+        entry.length = length;
+        return;
+      }
+    }
+    Add(attribute, value, length);
   }
-  draft.emplace_back(attribute, text);
-}
 
-// Reads attributes after a tag name that ended at white space, up to the
-// character that closes the tag. Returns that character ('/' or '>', the
-// cursor behind it) or NUL at the end of the text. The values point into
-// the text, which nothing writes to behind the cursor.
-char ReadAttributeDraft(CXmlDocument& document, AttributeDraft& draft, char*& cursor) {
-  for (;;) {
-    SkipBlanks(cursor);
-    if (*cursor == '\0') return '\0';
-    if (*cursor == '/' || *cursor == '>') return *cursor++;
+  const std::vector<XmlAttributeDraft>& Draft() const { return draft_; }
 
-    char* name = cursor;
-    char* end = nullptr;
-    char stop = ScanToken(kAttributeNameStops, cursor, end);
-    if (stop == '\0') return '\0';
-    const XmlAtom attribute = document.GetAtom(std::string_view(name, end - name));
-    if (stop != '=') {
-      SkipBlanks(cursor);
-      if (*cursor) ++cursor;  // the "="
-    }
-    SkipBlanks(cursor);
+ private:
+  static constexpr std::size_t kLinearSearchMax = 16;
 
-    if (*cursor == '"' || *cursor == '\'') {
-      const StopSet& quote = *cursor == '"' ? kDoubleQuotedStops : kSingleQuotedStops;
-      char* value = ++cursor;
-      ScanToken(quote, cursor, end);
-      SetDraftAttribute(draft, attribute, value, end);
-      continue;
-    }
-    char* value = cursor;
-    stop = ScanToken(kUnquotedStops, cursor, end);
-    if (stop == ' ') {
-      SetDraftAttribute(draft, attribute, value, end);
-    } else if (stop == '/' || stop == '>') {
-      // The value ends the tag: keep both the value and what follows.
-      SetDraftAttribute(draft, attribute, value, end);
-      return stop;
-    }
+  // Field by field: a pair made on the stack and copied whole would be
+  // stored in halves and loaded at once, which the processor cannot forward.
+  void Add(XmlAtom attribute, const char* value, std::size_t length) {
+    XmlAttributeDraft& entry = draft_.emplace_back();
+    entry.name = attribute;
+    entry.value = value;
+    entry.length = length;
   }
-}
 
-char ReadAttributes(CXmlDocument& document, CXmlNode* element, AttributeDraft& draft,
-                    char*& cursor) {
-  draft.clear();
-  const char stop = ReadAttributeDraft(document, draft, cursor);
-  document.SetAttributes(element, draft);
-  return stop;
+  void SetThroughIndex(XmlAtom attribute, const char* value, std::size_t length) {
+    if (index_.empty()) {
+      for (std::size_t at = 0; at < draft_.size(); ++at) index_.emplace(draft_[at].name, at);
+    }
+    const auto [found, added] = index_.emplace(attribute, draft_.size());
+    if (!added) {
+      draft_[found->second].value = value;
+      draft_[found->second].length = length;
+      return;
+    }
+    Add(attribute, value, length);
+  }
+
+  std::vector<XmlAttributeDraft> draft_;
+  std::unordered_map<XmlAtom, std::size_t> index_;  // used beyond kLinearSearchMax names
+};
+
+// Which recent attribute list to compare a draft with: a key from the count,
+// the first name and the first value's length and end bytes. Drafts that
+// share it are told apart by the comparison; it only has to be cheap.
+std::uint64_t ListKey(const XmlAttributeDraft* attributes, std::size_t count) {
+  const XmlAttributeDraft& first = attributes[0];
+  std::uint64_t key = reinterpret_cast<std::uintptr_t>(first.name) ^
+                      (std::uint64_t{first.length} << 32) ^ (std::uint64_t{count} << 56);
+  if (first.length != 0) {
+    key ^= (std::uint64_t{static_cast<unsigned char>(first.value[0])} << 40) ^
+           (std::uint64_t{static_cast<unsigned char>(first.value[first.length - 1])} << 48);
+  }
+  // Every bit of the key moves the top bits of the product, which choose
+  // the set.
+  return key * 0x9E3779B97F4A7C15u;
 }
 
 }  // namespace
 
+class XmlParser {
+ public:
+  // Where the texts of text nodes are kept: where they lie, in the
+  // document's own buffer, or copied (a buffer the caller keeps).
+  enum class Texts { kInDocumentBuffer, kCopied };
+
+  // limit: the NUL that ends the buffer (the text may end earlier, at its
+  // first NUL).
+  XmlParser(CXmlDocument& document, const char* limit, Texts texts)
+      : document_(document), limit_(limit), textsInBuffer_(texts == Texts::kInDocumentBuffer) {}
+
+  // One loop for the whole nesting: open is the element whose content is
+  // read, its end tag goes back to its parent. The stack is that of the tree.
+  bool ParseChildren(CXmlNode* parent, char*& cursor, int depth) {
+    CXmlNode* open = parent;
+    char* p = cursor;
+    for (;;) {
+      // The text up to the next "<"; most often only the blanks between two
+      // tags, which make no node.
+      p = SkipBlanks(p);
+      if (*p != '<') {
+        if (*p == '\0') break;
+        const Token text = ReadRun<'<'>(kTextStops, p);
+        // Not empty: its first byte is neither blank nor a stop, and an
+        // entity decodes to a character that is not blank.
+        char* end = text.end;
+        while (IsBlank(end[-1])) --end;
+        const std::size_t length = end - text.begin;
+        const char stop = *text.stop;  // read before the text's NUL may overwrite it
+        p = text.stop;
+        if (textsInBuffer_) {
+          document_.AppendBufferText(open, text.begin, length);
+        } else {
+          document_.AppendText(open, {text.begin, length});
+        }
+        if (stop == '\0') break;
+      }
+      ++p;  // behind the "<"
+
+      if (p[0] == '!' && p[1] == '-' && p[2] == '-') {
+        p = PastNextClose(FindOrEnd(p + 3, "--"));
+        continue;
+      }
+
+      if (*p == '/') {
+        const Token name = ReadName<kEndTagStops>(SkipBlanks(p + 1));
+        const std::string_view endName = name.Text();
+        const char stop = *name.stop;
+        p = name.Next();
+        // Equal text means the same atom, already in the table; only a
+        // mismatch needs the lookup (which adds the name).
+        if (!open->name || open->name->size() != endName.size() ||
+            !SameNameBytes(open->name->data(), endName.data(), endName.size())) {
+          if (document_.GetAtom(endName) != open->name) {
+            cursor = p;
+            return false;
+          }
+        }
+        if (stop != '>' && stop != '\0') p = PastNextClose(p);
+        if (open == parent) {
+          cursor = p;
+          return true;
+        }
+        open = open->parent;
+        --depth;
+        continue;
+      }
+
+      if (*p == '?') {
+        // From the "<" through the "?>", copied: the "<" may have become the
+        // NUL of the text before, and the byte behind the ">" is still to
+        // be read.
+        char* start = p;
+        p = FindOrEnd(p, "?>");
+        if (*p) p += 2;
+        document_.AppendTextCopy(open, "<", {start, static_cast<std::size_t>(p - start)});
+        continue;
+      }
+
+      XmlAtom& expected = elementNames_.At(open->lastChild ? open->lastChild->name : open->name,
+                                           open->lastChild == nullptr);
+      Token name;
+      XmlAtom elementName = expected;
+      if (!NameAt<kNameStops>(elementName, p, name)) {
+        name = ReadName<kNameStops>(p);
+        elementName = Atom(name.Text());
+        if (!name.decoded) expected = elementName;
+      }
+      CXmlNode* element = document_.AppendChild(open, elementName);
+      char stop = *name.stop;
+      p = name.Next();
+      if (stop != '>' && stop != '/' && stop != '\0') stop = ReadAttributes(element, p);
+      if (stop == '\0') break;
+      if (stop == '/') {
+        if (*p == '>') ++p;
+        continue;
+      }
+      // stop == '>': the element has content.
+      if (depth + 1 >= kMaxXmlDepth) {
+        cursor = p;
+        return false;
+      }
+      open = element;
+      ++depth;
+    }
+    cursor = p;
+    return true;
+  }
+
+ private:
+  // A token that ends at kStop (or NUL): a text or a quoted value. Its
+  // first run is searched for as a long one; the runs between entities are
+  // short.
+  template <char kStop>
+  Token ReadRun(const StopSet& stops, char* begin) {
+    char* in = FindRunEnd<kStop>(begin, limit_);
+    if (*in != '&') return {begin, in, in};
+    return DecodeToken(stops, begin, in, limit_,
+                       [&stops](char* p) { return SkipCopies(stops, p); });
+  }
+
+  // A name or an unquoted value.
+  template <const StopSet& kStops>
+  Token ReadName(char* begin) {
+    char* in = SkipCopies(kStops, begin);
+    if (kStops[*in] == StopSet::kStop) return {begin, in, in};
+    return DecodeToken(kStops, begin, in, limit_, [](char* p) { return SkipCopies(kStops, p); });
+  }
+
+  // Reads attributes after a tag name that ended at white space, up to the
+  // character that closes the tag, and gives them to the element. Returns
+  // that character ('/' or '>', p is then behind it) or NUL at the end of
+  // the text. The values point into the buffer until they are copied, and
+  // nothing writes to the buffer behind p.
+  char ReadAttributes(CXmlNode* element, char*& p) {
+    attributes_.Clear();
+    const char stop = ReadAttributeDraft(element->name, p);
+    document_.SetAttributes(element, attributes_.Draft().data(), attributes_.Draft().size());
+    return stop;
+  }
+
+  char ReadAttributeDraft(XmlAtom elementName, char*& p) {
+    XmlAtom previous = elementName;  // what the next attribute's name follows
+    bool first = true;
+    for (;;) {
+      p = SkipBlanks(p);
+      if (*p == '\0') return '\0';
+      if (*p == '/' || *p == '>') return *p++;
+
+      XmlAtom& expected = attributeNames_.At(previous, first);
+      Token name;
+      XmlAtom attribute = expected;
+      const bool known = NameAt<kAttributeNameStops>(attribute, p, name);
+      if (!known) name = ReadName<kAttributeNameStops>(p);
+      const char nameStop = *name.stop;
+      p = name.Next();
+      if (nameStop == '\0') return '\0';
+      if (!known) {
+        attribute = Atom(name.Text());
+        if (!name.decoded) expected = attribute;
+      }
+      previous = attribute;
+      first = false;
+      if (nameStop != '=') {
+        p = SkipBlanks(p);
+        if (*p) ++p;  // the "="
+      }
+      p = SkipBlanks(p);
+
+      if (*p == '"' || *p == '\'') {
+        const Token value = *p == '"' ? ReadRun<'"'>(kDoubleQuotedStops, p + 1)
+                                      : ReadRun<'\''>(kSingleQuotedStops, p + 1);
+        p = value.Next();
+        attributes_.Set(attribute, value.begin, value.end - value.begin);
+        continue;
+      }
+      const Token value = ReadName<kUnquotedStops>(p);
+      const char valueStop = *value.stop;
+      p = value.Next();
+      if (valueStop == ' ') {
+        attributes_.Set(attribute, value.begin, value.end - value.begin);
+      } else if (valueStop == '/' || valueStop == '>') {
+        // The value ends the tag: keep both the value and what follows.
+        attributes_.Set(attribute, value.begin, value.end - value.begin);
+        return valueStop;
+      }
+    }
+  }
+
+  // Whether the expected name lies at begin as a whole token of kStops;
+  // then token is it. Valid for names learnt from tokens of the same stop
+  // set read without an entity: their bytes are all ones the stop set
+  // copies, so a scan would end right behind them.
+  template <const StopSet& kStops>
+  bool NameAt(XmlAtom expected, char* begin, Token& token) const {
+    if (!expected) return false;
+    const std::size_t n = expected->size();
+    if (static_cast<std::size_t>(limit_ - begin) < n ||
+        !SameNameBytes(expected->data(), begin, n) || kStops[begin[n]] != StopSet::kStop) {
+      return false;
+    }
+    token = {begin, begin + n, begin + n};
+    return true;
+  }
+
+  // The name that followed a name the last time: a document repeats its
+  // structure, so the name met at a place is mostly the one met there
+  // before, and is then only compared where it lies. Keyed by the name
+  // before (the previous sibling or attribute) or, first, by the name of
+  // the element it is in.
+  class NamesThatFollow {
+   public:
+    XmlAtom& At(XmlAtom before, bool first) {
+      const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(before) + (first ? 1 : 0);
+      return names_[(key ^ (key >> 7) ^ (key >> 13)) % kNames];
+    }
+
+   private:
+    static constexpr std::size_t kNames = 64;
+    XmlAtom names_[kNames] = {};
+  };
+
+  // The atom of a name, looked up in the table only when the recent names
+  // do not hold it: a document repeats a few names many times.
+  XmlAtom Atom(std::string_view name) {
+    const std::size_t n = name.size();
+    const std::size_t slot = n == 0 ? 0
+                                    : (n * 7 + static_cast<unsigned char>(name[0]) * 3 +
+                                       static_cast<unsigned char>(name[n - 1])) %
+                                          kRecentNames;
+    XmlAtom& recent = recentNames_[slot];
+    if (recent && recent->size() == n && SameNameBytes(recent->data(), name.data(), n)) {
+      return recent;
+    }
+    recent = document_.GetAtom(name);
+    return recent;
+  }
+
+  static constexpr std::size_t kRecentNames = 64;
+
+  CXmlDocument& document_;
+  const char* const limit_;
+  const bool textsInBuffer_;
+  AttributeCollector attributes_;
+  XmlAtom recentNames_[kRecentNames] = {};
+  NamesThatFollow elementNames_;    // learnt from start tags (kNameStops)
+  NamesThatFollow attributeNames_;  // learnt from attribute names (kAttributeNameStops)
+};
+
 char ReadToken(char*& cursor, const char* stopSet, int& count) {
   const StopSet stops(stopSet);
-  char* token = cursor;
-  char* end = nullptr;
-  const char stop = ScanToken(stops, cursor, end);
+  const Token token = ScanToken(stops, cursor);
+  const char stop = *token.stop;  // read before the NUL may overwrite it
+  cursor = token.Next();
+  *token.end = '\0';
   // Every entity decodes to one character that is not blank.
   count = 0;
-  for (; token != end; ++token) {
-    if (!IsBlank(*token)) ++count;
+  for (const char* at = token.begin; at != token.end; ++at) {
+    if (!IsBlank(*at)) ++count;
   }
   return stop;
 }
 
-// One loop for the whole nesting: open is the element whose content is read,
-// its end tag goes back to its parent. The stack is that of the tree.
-bool ParseChildren(CXmlDocument& document, CXmlNode* parent, char*& cursor, int depth) {
-  AttributeDraft draft;
-  CXmlNode* open = parent;
-  for (;;) {
-    char* token = cursor;
-    char* end = nullptr;
-    const char textStop = ScanToken(kTextStops, cursor, end);
-    AppendText(document, open, token, end);
-    if (textStop == '\0') return true;
-
-    if (cursor[0] == '!' && cursor[1] == '-' && cursor[2] == '-') {
-      cursor += 3;
-      AdvanceTo(cursor, "--");
-      AdvancePast(cursor, ">");
-      continue;
-    }
-
-    if (*cursor == '/') {
-      ++cursor;
-      SkipBlanks(cursor);
-      char* name = cursor;
-      const char stop = ScanToken(kEndTagStops, cursor, end);
-      const std::string_view endName(name, end - name);
-      // Equal text means the same atom, already in the table; only a
-      // mismatch needs the lookup (which adds the name).
-      if (!open->name || *open->name != endName) {
-        if (document.GetAtom(endName) != open->name) return false;
+// An attribute list is kept in the arena as [4 zero bytes][count: 4 bytes]
+// [the list made before][the entries]; the chain is how the values are
+// destroyed. An element whose attributes equal those of a list made lately
+// gets that list.
+void CXmlDocument::SetAttributes(CXmlNode* element, const XmlAttributeDraft* attributes,
+                                 std::size_t count) {
+  static_assert(XmlAttributeList::kHeaderBytes % alignof(XmlAttributeEntry) == 0 &&
+                sizeof(XmlAttributeEntry) % XmlArena::kAlignment == 0);
+  if (count == 0) return;
+  if (count > std::uint32_t(-1)) throw std::bad_alloc();
+  const auto sameAttributes = [attributes, count](const char* list) {
+    if (ListCountOf(list) != count) return false;
+    const XmlAttributeEntry* entries = ListEntriesOf(list);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (entries[i].first != attributes[i].name ||
+          entries[i].second.size() != attributes[i].length ||
+          !SameNameBytes(entries[i].second.data(), attributes[i].value, attributes[i].length)) {
+        return false;
       }
-      if (stop != '>' && stop != '\0') AdvancePast(cursor, ">");
-      if (open == parent) return true;
-      open = open->parent;
-      --depth;
-      continue;
     }
-
-    if (*cursor == '?') {
-      // The "<" was cut out of the buffer by the token before; the text node
-      // made of that token is a copy, so the "<" can go back.
-      char* start = cursor - 1;
-      *start = '<';
-      AdvancePast(cursor, "?>");
-      document.AppendText(open, std::string_view(start, cursor - start));
-      continue;
+    return true;
+  };
+  const std::uint64_t key = ListKey(attributes, count);
+  static_assert(kRecentListSets == 16);
+  RecentList* set = &recentLists_[(key >> 60) * 2];
+  const char* list = nullptr;
+  for (const RecentList* recent = set; recent != set + 2; ++recent) {
+    if (recent->key == key && recent->list && sameAttributes(recent->list)) {
+      list = recent->list;
+      break;
     }
-
-    char* name = cursor;
-    char stop = ScanToken(kNameStops, cursor, end);
-    const XmlAtom elementName = document.GetAtom(std::string_view(name, end - name));
-    CXmlNode* element = document.AppendChild(open, elementName);
-    if (stop != '>' && stop != '/' && stop != '\0') {
-      stop = ReadAttributes(document, element, draft, cursor);
-    }
-    if (stop == '\0') return true;
-    if (stop == '/') {
-      if (*cursor == '>') ++cursor;
-      continue;
-    }
-    // stop == '>': the element has content.
-    if (depth + 1 >= kMaxXmlDepth) return false;
-    open = element;
-    ++depth;
   }
+  if (!list) {
+    char* block = static_cast<char*>(
+        arena_.Allocate(XmlAttributeList::kHeaderBytes + count * sizeof(XmlAttributeEntry)));
+    const std::uint32_t zero = 0;
+    std::memcpy(block, &zero, sizeof zero);
+    std::memcpy(block + 4, &zero, sizeof zero);
+    std::memcpy(block + 8, &lastAttributeList_, sizeof lastAttributeList_);
+    lastAttributeList_ = block;
+    // The list is chained first and its count grows with each pair made: a
+    // copy that throws leaves a list that Clear destroys exactly, given to
+    // no element.
+    XmlAttributeEntry* entries = ListEntriesOf(block);
+    for (std::uint32_t made = 0; made < count;) {
+      new (entries + made)
+          XmlAttributeEntry(std::piecewise_construct, std::forward_as_tuple(attributes[made].name),
+                            std::forward_as_tuple(attributes[made].value, attributes[made].length));
+      ++made;
+      std::memcpy(block + 4, &made, sizeof made);
+    }
+    // The new list takes the set's first place; the one there moves on.
+    set[1] = set[0];
+    set[0] = {key, block};
+    list = block;
+  }
+  element->attributes.content_ = reinterpret_cast<std::uintptr_t>(list);
+}
+
+bool ParseChildren(CXmlDocument& document, CXmlNode* parent, char*& cursor, int depth) {
+  XmlParser parser(document, cursor + std::strlen(cursor), XmlParser::Texts::kCopied);
+  return parser.ParseChildren(parent, cursor, depth);
+}
+
+bool CXmlDocument::LoadFromText(std::string text) {
+  Clear();
+  // The document keeps the text: its text nodes point into it. The
+  // string's own terminating NUL ends the buffer.
+  buffer_ = std::move(text);
+  char* cursor = buffer_.data();
+  XmlParser parser(*this, cursor + buffer_.size(), XmlParser::Texts::kInDocumentBuffer);
+  return parser.ParseChildren(this, cursor, 0);
 }
 
 }  // namespace core
