@@ -26,7 +26,7 @@ benchmark fails with the reason. After the timed runs,
 downloader_web_profile.exe (the program with clocks on its system calls)
 runs each case once more and shows where the time goes.
 
-BENCH_DOWNLOAD_RUNS sets the rounds of the timed figures (default 5, the
+BENCH_DOWNLOAD_RUNS sets the rounds of the timed figures (default 9, the
 200 MiB case 3), BENCH_DOWNLOAD_LARGE_MIB the large package of the memory
 figure (default 1024). The random payloads are kept in BUILD/bench/downloads;
 the packages are signed again in every run, by the run's test PKI.
@@ -258,7 +258,7 @@ def timed_rounds(wine, case, server, work_dir, rounds, figure, only=None):
     """A warm-up of each, then rounds of the program and the bare fetch of
     what it fetched (only the URL `only`, when given), in alternating order;
     one ratio of wall times per round."""
-    program_s, bare_s = [], []
+    program_s, bare_s, peaks = [], [], []
     for number in range(-1, rounds):
         log(f"{case.name}: " + (f"round {number + 1} of {rounds}" if number >= 0 else "warm-up"))
         first_request = len(server.requests)
@@ -278,9 +278,12 @@ def timed_rounds(wine, case, server, work_dir, rounds, figure, only=None):
         figure.add(program.wall_s, bare.wall_s)
         program_s.append(program.wall_s)
         bare_s.append(bare.wall_s)
+        peaks.append((program.peak_kib, bare.peak_kib))
     median = lambda values: sorted(values)[len(values) // 2]  # noqa: E731
     figure.measured = (f"{PROGRAM} {median(program_s):.2f} s, {BARE} {median(bare_s):.2f} s "
                        f"({len(urls)} files)")
+    log(f"{case.name}: peak memory {median([p for p, _ in peaks]) / 1024:.1f} MiB, {BARE} "
+        f"(the transfers alone) {median([b for _, b in peaks]) / 1024:.1f} MiB")
     return urls
 
 
@@ -394,7 +397,7 @@ def measure(run):
     if run.smoke:
         return (package_time(run, work_dir, 1, 1) + peak_memory(run, work_dir, 1, 2)
                 + keys_time(run, work_dir, 2, 2, 1))
-    rounds = run.runs(5, "BENCH_DOWNLOAD_RUNS")
+    rounds = run.runs(9, "BENCH_DOWNLOAD_RUNS")
     large = int(os.environ.get("BENCH_DOWNLOAD_LARGE_MIB", "1024"))
     return (package_time(run, work_dir, 200, min(rounds, 3)) + peak_memory(run, work_dir, 1, large)
             + keys_time(run, work_dir, 20, 10, rounds))

@@ -12,9 +12,9 @@ from the moment the updater took the command to its done report. The
 baseline: bare_apply.exe (baselines/) over copies of the same module folders,
 timing itself from its first check to the end of its last setup. For each,
 the time added per module is the pass less the programs' own run times,
-divided by the number of modules. BENCH_PASS_RUNS rounds (default 5) in
-alternating order; a pass that does not apply every module fails the
-benchmark.
+divided by the number of modules. BENCH_PASS_RUNS rounds (default 7) in
+alternating order after a warm-up of each; a pass that does not apply every
+module fails the benchmark.
 """
 
 import os
@@ -89,7 +89,7 @@ def bare_pass(wine, ids, files):
 def measure(run):
     wine = run.wine
     count = 2 if run.smoke else int(os.environ.get("BENCH_PASS_MODULES", "20"))
-    rounds = run.runs(5, "BENCH_PASS_RUNS")
+    rounds = run.runs(7, "BENCH_PASS_RUNS")
     ids = [FIRST_ID + number for number in range(count)]
     files = module_program_files(run.bin_dir, check_exit=0)
     figure = Figure("apply_pass.per_module", f"Apply pass of {count} modules: time per module",
@@ -99,14 +99,17 @@ def measure(run):
     # times; the variable is the prefix's only while this benchmark runs.
     wine.env["MODULE_PROGRAM_TIMES"] = TIMES
     try:
-        for number in range(rounds):
+        for number in range(0 if run.smoke else -1, rounds):
             order = ("client", "bare") if number % 2 == 0 else ("bare", "client")
             for who in order:
                 pass_ms, own_ms = (client_pass if who == "client" else bare_pass)(wine, ids, files)
-                added[who].append((pass_ms - own_ms) / count)
-                log(f"round {number + 1}: {who}: pass {pass_ms:.0f} ms, programs' own "
-                    f"{own_ms:.0f} ms, added per module {added[who][-1]:.1f} ms")
-            figure.add(added["client"][-1], added["bare"][-1])
+                label = f"round {number + 1}" if number >= 0 else "warm-up"
+                log(f"{label}: {who}: pass {pass_ms:.0f} ms, programs' own {own_ms:.0f} ms, "
+                    f"added per module {(pass_ms - own_ms) / count:.1f} ms")
+                if number >= 0:
+                    added[who].append((pass_ms - own_ms) / count)
+            if number >= 0:
+                figure.add(added["client"][-1], added["bare"][-1])
     finally:
         wine.env.pop("MODULE_PROGRAM_TIMES", None)
     median = lambda values: sorted(values)[len(values) // 2]  # noqa: E731
