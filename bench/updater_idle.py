@@ -1,69 +1,67 @@
-#!/usr/bin/env python3
-"""The updater idling under Wine: CPU time per poll and private bytes over
-many polls, on a machine without a monitor (every poll: one wait for the
-absent updater pipe, one dropped done report), in a fresh Wine prefix on the
-private test network.
+"""The updater idling under Wine, on a machine without a monitor (every poll:
+one look for the absent updater pipe, one dropped done report).
 
-updater_idle_bench.exe is VORNAUpdater's program with its poll period
-shortened to the window timer's shortest (about 10 ms instead of 10 s); it
-measures itself after a warm-up of 100 polls and after POLLS more.
+updater_idle_bench.exe is VORNAUpdater's program with its own timings whose
+polls follow each other at once (updater_idle/); it samples itself after a
+warm-up of 100 polls and then ten times until BENCH_UPDATER_POLLS more
+(default 100,000) have passed. Figures:
 
-Targets: less than 1 ms of CPU time per poll, and no growth of the private
-bytes (a leak of a few bytes per poll would show as tens of KiB). A run that
-ends without figures, or misses a target, prints why and exits with 1.
+  CPU per poll      the process's CPU time per poll in each tenth of the
+                    run, against 0.1 % of the shipped 10 s poll period
+  private bytes,    at the end against after the warm-up: flat means no
+  handles, threads  growth at all over the polls
 
-Usage: updater_idle.py --build BUILD
-BENCH_UPDATER_POLLS sets the number of polls measured (default 10000).
+A smoke run takes 1,000 polls.
 """
 
 import os
-import sys
-import time
 
-BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(BENCH_DIR), "tests", "harness"))
+from figures import BenchFailure, Figure, log
 
-import test_network  # noqa: E402
-from wine import WinePrefix  # noqa: E402
+TITLE = "VORNAUpdater idling without a monitor"
+NEEDS_WINE = True
 
-CPU_TARGET_US = 1000
-GROWTH_TOLERANCE_BYTES = 16 * 1024  # page-sized noise of the heap, not a leak
+PROGRAM = "updater_idle_bench.exe"
+POLL_PERIOD_US = 10_000_000
+CPU_SHARE = 0.001  # of the poll period
 
 
-def run_inside(build):
-    polls = int(os.environ.get("BENCH_UPDATER_POLLS", "10000"))
-    work_dir = os.path.join(build, "bench", "updater_idle")
-    os.makedirs(work_dir, exist_ok=True)
-    with WinePrefix(os.path.join(work_dir, "prefix"), os.path.join(build, "win", "bin")) as wine:
-        started = time.monotonic()
-        result = wine.run("updater_idle_bench.exe", [str(polls)], timeout=polls // 10 + 600)
-        wall = time.monotonic() - started
-    figures = dict(line.split(" ", 1) for line in result.stdout.splitlines() if " " in line)
-    if result.timed_out or result.exit_code != 0 or "cpu-us-per-poll" not in figures:
-        print(f"no figures: {result}")
-        return 1
-    cpu = float(figures["cpu-us-per-poll"])
-    start, end = int(figures["private-bytes-start"]), int(figures["private-bytes-end"])
-    resident = int(figures["working-set-start"]), int(figures["working-set-end"])
-    print(f"polls                 {figures['polls']}  ({wall:.0f} s wall time)")
-    print(f"CPU per poll          {cpu:.1f} us     (target < {CPU_TARGET_US} us)")
-    print(f"private bytes         {start} after the warm-up, {end} at the end "
-          f"({end - start:+d} bytes)")
-    print(f"working set           {resident[0]} after the warm-up, {resident[1]} at the end "
-          f"({resident[1] - resident[0]:+d} bytes)")
-    failed = False
-    if cpu >= CPU_TARGET_US:
-        print("MISSED: CPU time per poll")
-        failed = True
-    if end - start > GROWTH_TOLERANCE_BYTES:
-        print("MISSED: the private bytes grew")
-        failed = True
-    return 1 if failed else 0
+def parse_samples(text):
+    """[(polls, cpu_100ns, private, working_set, handles, threads)]"""
+    samples = []
+    for line in text.splitlines():
+        words = line.split()
+        if len(words) == 7 and words[0] == "sample":
+            samples.append(tuple(int(word) for word in words[1:]))
+    return samples
 
 
-def main():
-    test_network.main_in_private_network(__doc__, __file__, run_inside)
+def measure(run):
+    polls = 1000 if run.smoke else int(os.environ.get("BENCH_UPDATER_POLLS", "100000"))
+    result = run.wine.run(PROGRAM, [str(polls)], timeout=polls // 50 + 600)
+    samples = parse_samples(result.stdout)
+    if result.timed_out or result.exit_code != 0 or len(samples) != 11 or samples[-1][0] != polls:
+        raise BenchFailure(f"{PROGRAM} gave no whole set of samples: {result}")
+    start, end = samples[0], samples[-1]
+    log(f"polls {polls} after a warm-up of 100; samples (polls, CPU 100 ns, private bytes, "
+        f"working set, handles, threads):")
+    for sample in samples:
+        log("  " + " ".join(str(value) for value in sample))
 
+    cpu = Figure("updater_idle.cpu_per_poll", "Updater idle: CPU time per poll",
+                 "0.1 % of the 10 s poll period (10 ms)", "<=", 1.0)
+    for before, after in zip(samples, samples[1:]):
+        per_poll_us = (after[1] - before[1]) / 10 / (after[0] - before[0])
+        cpu.add(per_poll_us, POLL_PERIOD_US * CPU_SHARE)
+    per_poll = (end[1] - start[1]) / 10 / polls
+    cpu.measured = f"{per_poll:.1f} us per poll over {polls} polls"
 
-if __name__ == "__main__":
-    main()
+    figures = [cpu]
+    for index, key, title in ((2, "private_bytes", "private bytes"), (4, "handles", "handles"),
+                              (5, "threads", "threads")):
+        flat = Figure(f"updater_idle.{key}", f"Updater idle: {title} after {polls} polls",
+                      f"its {title} after the warm-up", "<=", 1.0)
+        flat.add(end[index], start[index])
+        flat.measured = f"{start[index]} after the warm-up, {end[index]} at the end"
+        figures.append(flat)
+    return figures

@@ -25,7 +25,8 @@ function(client_add_program name)
   set(version_rc "${CMAKE_CURRENT_BINARY_DIR}/${name}_version.rc")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${version_rc} @ONLY)
 
-  add_executable(${name} ${ARG_SOURCES} ${version_rc})
+  add_executable(${name} ${ARG_SOURCES} ${version_rc}
+                 ${PROJECT_SOURCE_DIR}/cmake/program_terminate_handler.cpp)
   client_target_defaults(${name})
   target_link_options(${name} PRIVATE -municode)
   if(ARG_GUI)

@@ -8,7 +8,7 @@ packages=(
   googletest clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth x11-apps netpbm fonts-ipafont-gothic
-  gcab osslsigncode wixl msitools
+  gcab osslsigncode wixl msitools time
   libpugixml-dev
 )
 

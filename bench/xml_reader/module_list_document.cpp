@@ -1,5 +1,6 @@
 #include "bench/xml_reader/module_list_document.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -83,18 +84,17 @@ std::uint64_t ModuleChecksum(std::uint64_t checksum, std::uint64_t id,
 
 namespace {
 
-// Modules until the document has at least minimumBytes and at least
-// minimumModules modules.
-ModuleListDocument MakeModuleList(std::size_t minimumBytes, std::size_t minimumModules) {
+// Modules until the document would reach minimumBytes or holds maximumModules.
+ModuleListDocument MakeModuleList(std::size_t minimumBytes, std::size_t maximumModules) {
   ModuleListDocument document;
   std::string& text = document.text;
-  text.reserve(minimumBytes + 4096);
+  if (minimumBytes != SIZE_MAX) text.reserve(minimumBytes + 4096);
   text += "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
   text += "<!-- module list of one update-info key -->\r\n";
   text += "<paveOnlineUpdate>\r\n";
   Sequence sequence;
   const std::string closing = "</paveOnlineUpdate>\r\n";
-  while (text.size() + closing.size() < minimumBytes || document.modules < minimumModules) {
+  while (text.size() + closing.size() < minimumBytes && document.modules < maximumModules) {
     const ModuleType& type = kTypes[sequence.Below(sizeof kTypes / sizeof kTypes[0])];
     const std::uint64_t id = (sequence.Next() >> 20) | 1;
     std::size_t descriptionLength = 0;
@@ -139,9 +139,31 @@ ModuleListDocument MakeModuleList(std::size_t minimumBytes, std::size_t minimumM
 }  // namespace
 
 ModuleListDocument MakeModuleListDocument(std::size_t minimumBytes) {
-  return MakeModuleList(minimumBytes, 0);
+  return MakeModuleList(minimumBytes, SIZE_MAX);
 }
 
 ModuleListDocument MakeModuleListDocumentOfModules(std::size_t modules) {
-  return MakeModuleList(0, modules);
+  return MakeModuleList(SIZE_MAX, modules);
+}
+
+std::uint64_t KeyChecksum(std::uint64_t checksum, const char* name, std::size_t length) {
+  for (std::size_t at = 0; at < length; ++at) {
+    checksum = checksum * 31 + static_cast<unsigned char>(name[at]);
+  }
+  return checksum * 31 + length;
+}
+
+KeyListDocument MakeKeyListDocument(std::size_t keys) {
+  KeyListDocument document;
+  std::string& text = document.text;
+  text += "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
+  text += "<paveOnlineUpdateLI>\r\n\t<app>\r\n\t\t<updateInfoKeys>\r\n";
+  for (std::size_t number = 1; number <= keys; ++number) {
+    const std::string name = Format("product%02llu", number);
+    text += "\t\t\t<updateInfoKey key=\"" + name + "\"/>\r\n";
+    ++document.keys;
+    document.checksum = KeyChecksum(document.checksum, name.data(), name.size());
+  }
+  text += "\t\t</updateInfoKeys>\r\n\t</app>\r\n</paveOnlineUpdateLI>\r\n";
+  return document;
 }

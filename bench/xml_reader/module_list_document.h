@@ -1,6 +1,7 @@
 #pragma once
-// A large module list of the update server's shape, made in memory for the
-// reader benchmark: the same bytes for the same size on every run.
+// The update server's documents, made in memory for the reader benchmark:
+// module lists of a size or of a number of modules, and key lists. The same
+// arguments always give the same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,14 @@ struct ModuleListDocument {
   std::string text;          // code page 932, CR LF line ends
   std::size_t modules = 0;   // Q-CharterModule elements below the root
   std::uint64_t checksum = 0;  // ModuleChecksum over every module, as written
+};
+
+// A key list: "paveOnlineUpdateLI", "app", "updateInfoKeys", and one
+// "updateInfoKey" element per key with its name in the "key" attribute.
+struct KeyListDocument {
+  std::string text;          // CR LF line ends
+  std::size_t keys = 0;      // updateInfoKey elements
+  std::uint64_t checksum = 0;  // KeyChecksum over every key, as written
 };
 
 // Adds one module to a checksum: its ID, the length of its decoded
@@ -24,6 +33,11 @@ std::uint64_t ModuleChecksum(std::uint64_t checksum, std::uint64_t id,
 // descriptions and the five entities.
 ModuleListDocument MakeModuleListDocument(std::size_t minimumBytes);
 
-// The same with exactly the given number of modules: the first modules of
-// the large document.
+// The same with exactly that many modules, as the server lists for one key.
 ModuleListDocument MakeModuleListDocumentOfModules(std::size_t modules);
+
+// Adds one key to a checksum: the bytes of its name.
+std::uint64_t KeyChecksum(std::uint64_t checksum, const char* name, std::size_t length);
+
+// A key list of that many keys ("product01", "product02", ...).
+KeyListDocument MakeKeyListDocument(std::size_t keys);

@@ -108,6 +108,10 @@ class _Handler(BaseHTTPRequestHandler):
     def setup(self):
         super().setup()
         self.connection.settimeout(SOCKET_TIMEOUT)
+        # A response's status and headers, and its body, are written apart:
+        # with Nagle's algorithm the body would wait for the client's
+        # delayed acknowledgement of the headers, about 40 ms a request.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     # -- the proxy's side ---------------------------------------------------
 

@@ -80,6 +80,10 @@
 //                      appear is no longer the desktop's colour
 //         opaque T     its opacity has reached 255
 //       exit 1 when not everything was seen in time
+//   window_probe paint-watch WAIT_MS
+//       the same for any window: "ready T", then "painted T" once that pixel
+//       is no longer the desktop's colour (the start-up benchmark's empty
+//       window); exit 1 when it was not seen in time
 
 #include <windows.h>
 
@@ -398,13 +402,33 @@ void PrintMoment(const wchar_t* what, double seconds) {
   PrintUtf8Line(line);
 }
 
+// The pixel where balloons appear: 20 pixels left of and 10 above the lower
+// right corner of their place, 8 pixels inside the work area. Until
+// something is painted there it shows the desktop's colour.
+class CBalloonPixel {
+ public:
+  CBalloonPixel() : screen_(::GetDC(nullptr)) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    x_ = monitor.rcWork.right - 8 - 20;
+    y_ = monitor.rcWork.bottom - 8 - 10;
+    desktop_ = ::GetPixel(screen_, x_, y_);
+  }
+  ~CBalloonPixel() { ::ReleaseDC(nullptr, screen_); }
+  CBalloonPixel(const CBalloonPixel&) = delete;
+  CBalloonPixel& operator=(const CBalloonPixel&) = delete;
+
+  bool Painted() const { return ::GetPixel(screen_, x_, y_) != desktop_; }
+
+ private:
+  HDC screen_;
+  int x_ = 0, y_ = 0;
+  COLORREF desktop_ = 0;
+};
+
 int BalloonWatch(DWORD waitMs) {
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  ::GetMonitorInfoW(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const int x = monitor.rcWork.right - 8 - 20, y = monitor.rcWork.bottom - 8 - 10;
-  const HDC screen = ::GetDC(nullptr);
-  const COLORREF desktop = ::GetPixel(screen, x, y);
+  const CBalloonPixel pixel;
   PrintMoment(L"ready", Now());
   const ULONGLONG deadline = ::GetTickCount64() + waitMs;
   bool visible = false, painted = false, opaque = false;
@@ -414,7 +438,7 @@ int BalloonWatch(DWORD waitMs) {
       visible = true;
       PrintMoment(L"visible", Now());
     }
-    if (visible && !painted && ::GetPixel(screen, x, y) != desktop) {
+    if (visible && !painted && pixel.Painted()) {
       painted = true;
       PrintMoment(L"painted", Now());
     }
@@ -423,8 +447,20 @@ int BalloonWatch(DWORD waitMs) {
       PrintMoment(L"opaque", Now());
     }
   }
-  ::ReleaseDC(nullptr, screen);
   return visible && painted && opaque ? 0 : 1;
+}
+
+int PaintWatch(DWORD waitMs) {
+  const CBalloonPixel pixel;
+  PrintMoment(L"ready", Now());
+  const ULONGLONG deadline = ::GetTickCount64() + waitMs;
+  while (::GetTickCount64() < deadline) {
+    if (pixel.Painted()) {
+      PrintMoment(L"painted", Now());
+      return 0;
+    }
+  }
+  return 1;
 }
 
 INT_PTR CALLBACK IgnoreDialogMessages(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -486,6 +522,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"balloon-title" && argc == 3) return BalloonTitle(Milliseconds(argv[2]));
   if (command == L"balloon-gone" && argc == 3) return BalloonGone(Milliseconds(argv[2]));
   if (command == L"balloon-watch" && argc == 3) return BalloonWatch(Milliseconds(argv[2]));
+  if (command == L"paint-watch" && argc == 3) return PaintWatch(Milliseconds(argv[2]));
   if (command == L"balloon-keys" && argc == 3) return BalloonKeys(Milliseconds(argv[2]));
   if (command == L"template-size" && argc == 4) return TemplateSize(argv[2], Number(argv[3]));
   if (command == L"mouse-move" && argc == 4) return Mouse(MOUSEEVENTF_MOVE, Number(argv[2]), Number(argv[3]));
