@@ -172,12 +172,13 @@ def test_reports_become_balloon_windows_and_the_notice(wine):
         tips = [r.tip for r in tray.records()
                 if r.nim in ("add", "modify") and not r.flags & NIF_INFO]
     assert tips == ["修正1を実行できません。", "修正1を実行中です。", RESTART_TIP], tips
-    assert machine.started(8) == [
+    started = machine.started(8)
+    assert started == [
         (BALLOON, ["/a", "修正1"]), (BALLOON, ["/l", "修正1"]), (BALLOON, ["/fnt", "修正1"]),
         (BALLOON, ["/c"]), (BALLOON, ["/r"]), (REBOOT_REMINDER, []),
         (BALLOON, ["/q"]),  # the last balloon closes with the phase
         (RESIDENT_DOWNLOADER, []),
-    ]
+    ], started
     assert machine.step_log() == ["Step 1 : ACTION(INI) = 1", "Step 1 : BALLOON(REG) = 1"]
 
 
