@@ -32,7 +32,7 @@ from figures import BenchFailure, Figure, log
 from module_packages import module_program_files, write_files
 from monitor_machine import (FAST_ICON_PAUSE_MS, FAST_START_MS, FAST_WATCHDOG_MS, MONITOR,
                              MonitorMachine)
-from processes import PeakWatch, end_window, spawn_watched
+from processes import PeakWatch, end_window, spawn_watched, where_the_memory_goes
 from tray import TrayProbe
 from update_service import UpdateService, product_registry
 from updater_machine import UpdaterMachine
@@ -191,14 +191,6 @@ def empty_program(wine, libraries):
         raise BenchFailure(f"{EMPTY} ended with {watched.exit_code} (a library it could not "
                            f"load: {sorted(libraries)})")
     return watched
-
-
-def where_the_memory_goes(program, empty, shown=10):
-    """The mappings whose resident share is largest beyond the empty
-    program's, when each was at its largest."""
-    differences = sorted(((kib - empty.get(name, 0), name) for name, kib in program.items()),
-                         reverse=True)
-    return ", ".join(f"{name} {kib:+d}" for kib, name in differences[:shown] if kib > 0)
 
 
 def measure(run):

@@ -219,3 +219,11 @@ def end_window(wine, window_class, ended, tries=3, wait_s=20):
                 return True
             time.sleep(0.05)
     return False
+
+
+def where_the_memory_goes(measured, baseline, shown=10):
+    """The mappings (Watched.resident) whose resident share in the measured
+    run is largest beyond the baseline's, when each was at its largest."""
+    differences = sorted(((kib - baseline.get(name, 0), name) for name, kib in measured.items()),
+                         reverse=True)
+    return ", ".join(f"{name} {kib:+d}" for kib, name in differences[:shown] if kib > 0)
