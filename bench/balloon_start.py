@@ -32,6 +32,7 @@ import time
 
 from figures import BenchFailure, Figure, log
 from fonts import meiryo_installed
+from processes import end_window
 
 TITLE = "VORNABalloon.exe start-up against empty_window.exe"
 NEEDS_WINE = True
@@ -76,11 +77,17 @@ def balloon_start(wine):
     return seen
 
 
+def end_empty(wine, empty):
+    if not end_window(wine, EMPTY_CLASS, lambda: empty.poll() is not None):
+        empty.kill()
+        empty.wait()
+    if empty.returncode != 0:
+        raise BenchFailure(f"empty_window.exe ended with {empty.returncode}, not 0")
+
+
 def empty_start(wine):
     empty, seen = watched_start(wine, "paint-watch", "empty_window.exe", [], ("painted",))
-    wine.run("window_probe.exe", ["end", EMPTY_CLASS, "10000"])
-    if empty.wait(timeout=60) != 0:
-        raise BenchFailure("empty_window.exe did not end with exit code 0")
+    end_empty(wine, empty)
     return seen
 
 
@@ -145,8 +152,7 @@ def where_the_time_goes(wine, name, runs):
         with open(output_path, "wb") as output:
             process, _ = watched_start(wine, "paint-watch", "empty_window.exe", [], ("painted",),
                                        output)
-            wine.run("window_probe.exe", ["end", EMPTY_CLASS, "10000"])
-            process.wait(timeout=60)
+            end_empty(wine, process)
         empties.append(own_times(output_path))
     median = lambda runs, what: statistics.median(run[what] for run in runs)  # noqa: E731
     in_balloon = statistics.median(run["painted"] - run["entry"] for run in balloons)

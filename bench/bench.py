@@ -8,9 +8,10 @@ machine, with its goal and whether it was met (bench/README.md).
 WHAT: xml, downloads, memory, updater, balloon, pass, footprint, or all (the
 default); fleet prints what one client costs the update server and a
 distribution share, and a fleet's peak (bench/fleet_cost.py), instead of
-figures, and is not part of all. The Windows benchmarks share one fresh Wine prefix under
-BUILD/bench/, inside the private test network (tests/harness/test_network.py),
-with a test PKI made for the run. --smoke runs each benchmark once with tiny
+figures, and is not part of all. The Windows benchmarks share one fresh
+Wine prefix under BUILD/bench/, inside the private test network
+(tests/harness/test_network.py), with a test PKI made for the run; they
+run the programs stripped as the package installs them (BUILD/bench/bin). --smoke runs each benchmark once with tiny
 sizes (as the test command does). Progress and details go to standard
 error; standard output gets the table, or with --json one JSON object per
 figure and line. Exit status 0 when every figure was measured and met its
@@ -19,7 +20,9 @@ goal, else 1.
 
 import argparse
 import os
+import shutil
 import signal
+import subprocess
 import sys
 import traceback
 
@@ -55,6 +58,29 @@ BENCHMARKS = {
 }
 
 
+STRIP = "x86_64-w64-mingw32-strip"
+
+
+def shipped_programs(build):
+    """BUILD/bench/bin: the programs of BUILD/win/bin stripped as the
+    package installs them (installer/make_msi.py), so that Wine loads what a
+    machine runs; the folders beside them (the trust fixtures) as they are.
+    A copy is made again when its program is newer."""
+    source = os.path.join(build, "win", "bin")
+    target = os.path.join(build, "bench", "bin")
+    os.makedirs(target, exist_ok=True)
+    for name in os.listdir(source):
+        path, copy = os.path.join(source, name), os.path.join(target, name)
+        if os.path.isdir(path):
+            shutil.rmtree(copy, ignore_errors=True)
+            shutil.copytree(path, copy)
+        elif not os.path.exists(copy) or os.path.getmtime(copy) < os.path.getmtime(path):
+            shutil.copyfile(path, copy)
+            if name.lower().endswith((".exe", ".dll")):
+                subprocess.run([STRIP, "--strip-unneeded", copy], check=True)
+    return target
+
+
 # Measurements that give a report instead of figures; only when asked for.
 REPORTS = {"fleet": fleet_cost}
 
@@ -70,7 +96,7 @@ def run_benchmarks(build, names, smoke):
                 work = os.path.join(build, "bench")
                 os.makedirs(work, exist_ok=True)
                 pki_dir = pki.make_pki(work)
-                wine = WinePrefix(os.path.join(work, "prefix"), os.path.join(build, "win", "bin"))
+                wine = WinePrefix(os.path.join(work, "prefix"), shipped_programs(build))
                 wine.start()
                 pki.install_root(wine, pki_dir)
             log(f"== {module.TITLE}")

@@ -8,7 +8,8 @@ same run:
                         fetching the same package URL through the same proxy
                         with the same WinINet flags and 1 KiB reads
   1 GiB against 1 MiB   the program's peak resident set with a 1 GiB package
-                        against its peak with a 1 MiB one, and the same for
+                        against its peak with a 1 MiB one (3 rounds of both,
+                        BENCH_DOWNLOAD_FLAT_RUNS), and the same for
                         the package's own process (started here with the
                         command line the program gives it, so that its peak
                         is known to its very end): flat means that nothing
@@ -39,7 +40,7 @@ import time
 
 from figures import BenchFailure, Figure, log
 from module_packages import make_module_package, module_program_files
-from processes import spawn_watched
+from processes import spawn_watched, where_the_memory_goes
 from update_service import HOST, UpdateService, module, product_registry
 
 TITLE = "VORNADownloaderWeb.exe against bare_fetch.exe"
@@ -356,31 +357,37 @@ def unpack_directly(wine, case):
     return watched.peak_kib
 
 
-def peak_memory(run, work_dir, small_mib, large_mib):
+def peak_memory(run, work_dir, small_mib, large_mib, rounds):
     """The program's peak with a large package against a small one, and the
-    package's own process's."""
-    peaks = {}
-    for size_mib in (small_mib, large_mib):
-        case = build_package(run.bin_dir, work_dir, size_mib)
-        service = UpdateService(os.path.join(work_dir, "service"), run.pki_dir)
-        case.publish(service)
-        with service.server() as server:
-            run.wine.load_registry(server.proxy_registry())
-            log(f"{case.name}: peak memory")
-            program = run_program(run.wine, case, work_dir)[0].peak_kib
-        peaks[size_mib] = (program, unpack_directly(run.wine, case))
-        if size_mib != small_mib:
-            os.unlink(case.package_path)  # made again from its kept payload next time
-    figures = []
-    for index, key, title in ((0, "download", "Web downloader"),
-                              (1, "unpacker", "Package's own process")):
-        figure = Figure(f"{key}.peak_{large_mib}mib.memory",
-                        f"{title} peak memory, {large_mib} MiB package",
-                        f"its peak with a {small_mib} MiB package", "<=", 1.05)
-        figure.add(peaks[large_mib][index], peaks[small_mib][index])
-        figure.measured = (f"{peaks[large_mib][index] / 1024:.1f} MiB, against "
-                           f"{peaks[small_mib][index] / 1024:.1f} MiB")
-        figures.append(figure)
+    package's own process's: rounds of both sizes in turn, and where the
+    program's resident set beyond the small run's lies."""
+    cases = {size: build_package(run.bin_dir, work_dir, size) for size in (small_mib, large_mib)}
+    figures = [Figure(f"{key}.peak_{large_mib}mib.memory",
+                      f"{title} peak memory, {large_mib} MiB package",
+                      f"its peak with a {small_mib} MiB package", "<=", 1.05)
+               for key, title in (("download", "Web downloader"),
+                                  ("unpacker", "Package's own process"))]
+    peaks = {size: [] for size in cases}
+    for number in range(rounds):
+        watched = {}
+        for size in (small_mib, large_mib) if number % 2 == 0 else (large_mib, small_mib):
+            case = cases[size]
+            service = UpdateService(os.path.join(work_dir, "service"), run.pki_dir)
+            case.publish(service)
+            with service.server() as server:
+                run.wine.load_registry(server.proxy_registry())
+                log(f"{case.name}: peak memory, round {number + 1} of {rounds}")
+                watched[size] = run_program(run.wine, case, work_dir, details=True)[0]
+            peaks[size].append((watched[size].peak_kib, unpack_directly(run.wine, case)))
+        for index, figure in enumerate(figures):
+            figure.add(peaks[large_mib][-1][index], peaks[small_mib][-1][index])
+        log(f"  resident beyond the {small_mib} MiB run's, by mapping (KiB): " +
+            where_the_memory_goes(watched[large_mib].resident, watched[small_mib].resident))
+    os.unlink(cases[large_mib].package_path)  # made again from its kept payload next time
+    median = lambda values: sorted(values)[len(values) // 2]  # noqa: E731
+    for index, figure in enumerate(figures):
+        figure.measured = (f"{median([p[index] for p in peaks[large_mib]]) / 1024:.1f} MiB, "
+                           f"against {median([p[index] for p in peaks[small_mib]]) / 1024:.1f} MiB")
     return figures
 
 
@@ -395,9 +402,10 @@ def keys_time(run, work_dir, keys, modules_per_key, rounds):
 def measure(run):
     work_dir = run.work_dir("downloads")
     if run.smoke:
-        return (package_time(run, work_dir, 1, 1) + peak_memory(run, work_dir, 1, 2)
+        return (package_time(run, work_dir, 1, 1) + peak_memory(run, work_dir, 1, 2, 1)
                 + keys_time(run, work_dir, 2, 2, 1))
     rounds = run.runs(9, "BENCH_DOWNLOAD_RUNS")
     large = int(os.environ.get("BENCH_DOWNLOAD_LARGE_MIB", "1024"))
-    return (package_time(run, work_dir, 200, min(rounds, 3)) + peak_memory(run, work_dir, 1, large)
+    return (package_time(run, work_dir, 200, min(rounds, 3))
+            + peak_memory(run, work_dir, 1, large, run.runs(3, "BENCH_DOWNLOAD_FLAT_RUNS"))
             + keys_time(run, work_dir, 20, 10, rounds))

@@ -32,7 +32,7 @@ from figures import BenchFailure, Figure, log
 from module_packages import module_program_files, write_files
 from monitor_machine import (FAST_ICON_PAUSE_MS, FAST_START_MS, FAST_WATCHDOG_MS, MONITOR,
                              MonitorMachine)
-from processes import PeakWatch, spawn_watched
+from processes import PeakWatch, end_window, spawn_watched, where_the_memory_goes
 from tray import TrayProbe
 from update_service import UpdateService, product_registry
 from updater_machine import UpdaterMachine
@@ -58,10 +58,6 @@ def wait_for(condition, what, timeout=60):
         if time.monotonic() > deadline:
             raise BenchFailure(f"{what} did not happen within {timeout} s")
         time.sleep(0.05)
-
-
-def end_window(wine, window_class):
-    wine.run("window_probe.exe", ["end", window_class, "10000"], timeout=60)
 
 
 # -- the programs' jobs: each returns the Watched figures of the program -------------
@@ -159,7 +155,7 @@ def reboot_reminder(run, sizes):
         watch = spawn_watched(wine, "VORNAMonitorReboot.exe", details=True)
         tray.wait_for_icon()
         time.sleep(SETTLE_S)
-        end_window(wine, REMINDER_CLASS)
+        end_window(wine, REMINDER_CLASS, watch.ended)
         watched = watch.finish(60)
     if watched.exit_code != 0:
         raise BenchFailure(f"VORNAMonitorReboot.exe ended with {watched.exit_code}")
@@ -189,20 +185,12 @@ def empty_program(wine, libraries):
     wait_for(lambda: os.path.exists(ready) or watch.process.poll() is not None,
              f"{EMPTY}'s first paint")
     time.sleep(SETTLE_S)
-    end_window(wine, EMPTY_CLASS)
+    end_window(wine, EMPTY_CLASS, watch.ended)
     watched = watch.finish(60)
     if watched.exit_code != 0 or not os.path.exists(ready):
         raise BenchFailure(f"{EMPTY} ended with {watched.exit_code} (a library it could not "
                            f"load: {sorted(libraries)})")
     return watched
-
-
-def where_the_memory_goes(program, empty, shown=10):
-    """The mappings whose resident share is largest beyond the empty
-    program's, when each was at its largest."""
-    differences = sorted(((kib - empty.get(name, 0), name) for name, kib in program.items()),
-                         reverse=True)
-    return ", ".join(f"{name} {kib:+d}" for kib, name in differences[:shown] if kib > 0)
 
 
 def measure(run):

@@ -176,6 +176,10 @@ class PeakWatch:
             pending += children(pid)
         return None
 
+    def ended(self):
+        """Whether the started process has ended (and been reaped)."""
+        return not self._thread.is_alive()
+
     def finish(self, timeout):
         """Waits for the program's end; its figures. Kills it after the
         time-out."""
@@ -200,3 +204,26 @@ def spawn_watched(wine, program, args=(), extra_env=None, output=None, details=F
     process = subprocess.Popen([TIME, "-q", "-f", "%M", "-o", report.name, "wine", path, *args],
                                env=env, stdin=subprocess.DEVNULL, stdout=stream, stderr=stream)
     return PeakWatch(process, os.path.basename(program), started, report.name, details)
+
+
+def end_window(wine, window_class, ended, tries=3, wait_s=20):
+    """Ends a program through a close message to its window of that class
+    (window_probe end), and again while ended() does not say it has ended
+    within wait_s (on a busy machine a message can come before the window
+    is ready for it). True once it has ended."""
+    for _ in range(tries):
+        wine.run("window_probe.exe", ["end", window_class, "10000"], timeout=60)
+        deadline = time.monotonic() + wait_s
+        while time.monotonic() < deadline:
+            if ended():
+                return True
+            time.sleep(0.05)
+    return False
+
+
+def where_the_memory_goes(measured, baseline, shown=10):
+    """The mappings (Watched.resident) whose resident share in the measured
+    run is largest beyond the baseline's, when each was at its largest."""
+    differences = sorted(((kib - baseline.get(name, 0), name) for name, kib in measured.items()),
+                         reverse=True)
+    return ", ".join(f"{name} {kib:+d}" for kib, name in differences[:shown] if kib > 0)
