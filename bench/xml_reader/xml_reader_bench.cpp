@@ -86,7 +86,7 @@ Walk WalkClientModules(CXmlDocument& document) {
   for (const CXmlNode* module = root->firstChild; module; module = module->next) {
     if (module->name != moduleName) continue;
     ++walk.items;
-    const std::string* type = module->FindAttribute(typeName);
+    const XmlText* type = module->FindAttribute(typeName);
     std::uint64_t id = 0;
     std::size_t descriptionLength = 0;
     for (const CXmlNode* child = module->firstChild; child; child = child->next) {
@@ -121,7 +121,7 @@ Walk WalkClientKeys(CXmlDocument& document) {
   const XmlAtom keyAttribute = document.GetAtom("key");
   for (const CXmlNode* key = keys->firstChild; key; key = key->next) {
     if (key->name != keyName) continue;
-    const std::string* name = key->FindAttribute(keyAttribute);
+    const XmlText* name = key->FindAttribute(keyAttribute);
     if (!name) continue;
     ++walk.items;
     walk.checksum = KeyChecksum(walk.checksum, name->data(), name->size());

@@ -10,19 +10,18 @@
 
 namespace core {
 
-class XmlArena {
+// kInlineBytes: the first bytes come from inside the arena, so that a small
+// document allocates no block at all.
+template <std::size_t kInlineBytes>
+class BasicXmlArena {
  public:
   // Every allocation's address and size are multiples of this.
   static constexpr std::size_t kAlignment = 8;
 
-  XmlArena() = default;
-  XmlArena(const XmlArena&) = delete;
-  XmlArena& operator=(const XmlArena&) = delete;
-  ~XmlArena() { Release(); }
-
-  // The first bytes come from inside the arena: a small document allocates
-  // no block at all.
-  static constexpr std::size_t kInlineBytes = 4096;
+  BasicXmlArena() = default;
+  BasicXmlArena(const BasicXmlArena&) = delete;
+  BasicXmlArena& operator=(const BasicXmlArena&) = delete;
+  ~BasicXmlArena() { Release(); }
 
   // Memory for bytes bytes. Throws std::bad_alloc like operator new.
   void* Allocate(std::size_t bytes) {
@@ -89,5 +88,8 @@ class XmlArena {
   unsigned char* end_ = inline_ + kInlineBytes;
   std::size_t lastBlockBytes_ = 0;
 };
+
+// A document's nodes, texts and attribute lists.
+using XmlArena = BasicXmlArena<4096>;
 
 }  // namespace core

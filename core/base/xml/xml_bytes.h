@@ -6,6 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -34,10 +39,9 @@ inline bool SameNameBytes(const char* a, const char* b, std::size_t n) {
     return LoadNameHalfWord(a) == LoadNameHalfWord(b) &&
            LoadNameHalfWord(a + n - 4) == LoadNameHalfWord(b + n - 4);
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+  // One to three bytes: the first, the middle and the last cover them.
+  if (n == 0) return true;
+  return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
 }
 
 // Moves n bytes from in to out, where out may overlap in (everything is
@@ -77,6 +81,27 @@ inline std::size_t HashNameBytes(const char* at, std::size_t n) {
   }
   hash = (hash ^ last) * 0x94D049BB133111EBu;
   return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+// Clears a small table that every document starts with. The compiler
+// turns a plain clearing (an initialiser, memset, a loop) into "rep stos",
+// which takes about as long for a few hundred bytes as parsing a small
+// document's elements; stores of sixteen bytes that it keeps as they are
+// take a fraction of that.
+template <class T, std::size_t kCount>
+inline void ClearTable(T (&table)[kCount]) {
+  static_assert(std::is_trivially_copyable_v<T>);
+#ifdef __SSE2__
+  static_assert(sizeof(table) % 16 == 0);
+  char* at = reinterpret_cast<char*>(table);
+  for (std::size_t offset = 0; offset < sizeof(table); offset += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + offset), _mm_setzero_si128());
+    // Keeps the loop a loop of stores rather than one memset.
+    asm volatile("" : : : );
+  }
+#else
+  std::memset(table, 0, sizeof(table));
+#endif
 }
 
 }  // namespace core

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "core/base/strings/ansi_text.h"
@@ -46,71 +46,58 @@ std::size_t HashName(std::string_view name) { return HashNameBytes(name.data(), 
 
 }  // namespace
 
+CNvxAtomProvider::CNvxAtomProvider() { ClearTable(firstSlots_); }
+
 std::size_t CNvxAtomProvider::SlotOf(std::string_view name, std::size_t hash) const {
   const std::size_t mask = slotCount_ - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const Slot& slot = slots_[at];
-    if (!slot.atom || (slot.hash == hash && slot.atom->size() == name.size() &&
-                       SameNameBytes(slot.atom->data(), name.data(), name.size()))) {
+    const XmlAtom atom = slots_[at];
+    if (!atom || (atom->hash_ == hash && atom->size_ == name.size() &&
+                  SameNameBytes(atom->data(), name.data(), name.size()))) {
       return at;
     }
   }
 }
 
 void CNvxAtomProvider::Grow() {
-  std::unique_ptr<Slot[]> grown(new Slot[slotCount_ * 2]());
-  const Slot* old = slots_;
+  std::unique_ptr<XmlAtom[]> grown(new XmlAtom[slotCount_ * 2]());
+  const XmlAtom* old = slots_;
   const std::size_t oldCount = slotCount_;
   slots_ = grown.get();
   slotCount_ *= 2;
   for (std::size_t at = 0; at < oldCount; ++at) {
-    if (old[at].atom) slots_[SlotOf(*old[at].atom, old[at].hash)] = old[at];
+    if (old[at]) slots_[SlotOf(*old[at], old[at]->hash_)] = old[at];
   }
   grownSlots_ = std::move(grown);  // and the table before, if it was grown too, goes
-}
-
-CNvxAtomProvider::~CNvxAtomProvider() {
-  const std::size_t made = std::min(nameCount_, kFirstChunkNames);
-  for (std::size_t at = 0; at < made; ++at) {
-    std::launder(reinterpret_cast<std::string*>(firstNames_) + at)->~basic_string();
-  }
-}
-
-std::string* CNvxAtomProvider::StoreName(std::string_view name) {
-  std::string* stored;
-  if (nameCount_ < kFirstChunkNames) {
-    stored =
-        new (firstNames_ + nameCount_ * sizeof(std::string)) std::string(name.data(), name.size());
-  } else {
-    const std::size_t inChunks = nameCount_ - kFirstChunkNames;
-    if (inChunks % kChunkNames == 0) {
-      chunks_.push_back(std::make_unique<std::string[]>(kChunkNames));
-    }
-    stored = &chunks_.back()[inChunks % kChunkNames];
-    stored->assign(name.data(), name.size());
-  }
-  ++nameCount_;
-  return stored;
 }
 
 XmlAtom CNvxAtomProvider::GetAtom(std::string_view name) {
   const std::size_t hash = HashName(name);
   std::size_t at = SlotOf(name, hash);
-  if (slots_[at].atom) return slots_[at].atom;
+  if (slots_[at]) return slots_[at];
   if ((nameCount_ + 1) * 2 > slotCount_) {
     Grow();
     at = SlotOf(name, hash);
   }
-  std::string* stored = StoreName(name);
-  slots_[at] = {hash, stored};
+  // The name's bytes follow it, with a NUL.
+  static_assert(alignof(XmlName) <= XmlArena::kAlignment &&
+                sizeof(XmlName) % XmlArena::kAlignment == 0 &&
+                std::is_trivially_destructible_v<XmlName>);
+  void* place = names_.Allocate(sizeof(XmlName) + name.size() + 1);
+  char* chars = static_cast<char*>(place) + sizeof(XmlName);
+  if (!name.empty()) std::memcpy(chars, name.data(), name.size());
+  chars[name.size()] = '\0';
+  const XmlName* stored = new (place) XmlName(name.size(), hash);
+  slots_[at] = stored;
+  ++nameCount_;
   return stored;
 }
 
 bool CNvxAtomProvider::Contains(std::string_view name) const {
-  return slots_[SlotOf(name, HashName(name))].atom != nullptr;
+  return slots_[SlotOf(name, HashName(name))] != nullptr;
 }
 
-const std::string* CXmlNode::FindAttribute(XmlAtom attribute) const {
+const XmlText* CXmlNode::FindAttribute(XmlAtom attribute) const {
   for (const auto& entry : attributes) {
     if (entry.first == attribute) return &entry.second;
   }
@@ -131,31 +118,10 @@ void CXmlDocument::AppendTextCopy(CXmlNode* parent, std::string_view first,
   AppendTextNode(parent, chars);
 }
 
-void CXmlDocument::SetAttributes(
-    CXmlNode* element, const std::vector<std::pair<XmlAtom, std::string_view>>& attributes) {
-  std::vector<XmlAttributeDraft> drafts;
-  drafts.reserve(attributes.size());
-  for (const auto& attribute : attributes) {
-    drafts.push_back({attribute.first, attribute.second.data(), attribute.second.size()});
-  }
-  SetAttributes(element, drafts.data(), drafts.size());
-}
-
-void CXmlDocument::DestroyAttributeLists() {
-  while (lastAttributeList_) {
-    const std::size_t count = ListCountOf(lastAttributeList_);
-    XmlAttributeEntry* entries = ListEntriesOf(lastAttributeList_);
-    for (std::size_t i = 0; i < count; ++i) entries[i].~XmlAttributeEntry();
-    std::memcpy(&lastAttributeList_, lastAttributeList_ + 8, sizeof lastAttributeList_);
-  }
-}
-
 void CXmlDocument::Clear() {
   if (arena_.Empty() && buffer_.empty()) return;  // nothing loaded
-  DestroyAttributeLists();
   arena_.Release();
   std::string().swap(buffer_);
-  for (RecentList& recent : recentLists_) recent = {};
   firstChild = lastChild = nullptr;
   childCount = 0;
 }
@@ -184,9 +150,9 @@ CXmlNode* CXmlDocument::FindElement(CXmlNode* start, std::string_view path) {
 }
 
 bool GetAttribute(const CXmlNode* element, XmlAtom attribute, std::string& value) {
-  const std::string* found = element ? element->FindAttribute(attribute) : nullptr;
+  const XmlText* found = element ? element->FindAttribute(attribute) : nullptr;
   if (!found) return false;
-  value = *found;
+  value.assign(found->data(), found->size());
   return true;
 }
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "core/base/xml/xml_arena.h"
 
@@ -25,46 +24,71 @@ namespace core {
 
 class XmlParser;
 
+// A name of a document: its bytes (no NUL among them, a NUL behind them),
+// which follow the object itself in the document's table of names. Reads
+// like a const std::string.
+class XmlName {
+ public:
+  XmlName(const XmlName&) = delete;
+  XmlName& operator=(const XmlName&) = delete;
+
+  const char* c_str() const { return reinterpret_cast<const char*>(this + 1); }
+  const char* data() const { return c_str(); }
+  std::size_t size() const { return size_; }
+  std::size_t length() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char* begin() const { return c_str(); }
+  const char* end() const { return c_str() + size_; }
+  operator std::string_view() const { return {c_str(), size_}; }
+  operator std::string() const { return std::string(c_str(), size_); }
+
+ private:
+  friend class CNvxAtomProvider;
+  XmlName(std::size_t size, std::size_t hash) : size_(size), hash_(hash) {}
+
+  std::size_t size_;
+  std::size_t hash_;  // for the table
+};
+
+inline bool operator==(const XmlName& a, std::string_view b) { return std::string_view(a) == b; }
+inline bool operator!=(const XmlName& a, std::string_view b) { return !(a == b); }
+inline bool operator==(std::string_view a, const XmlName& b) { return b == a; }
+inline bool operator!=(std::string_view a, const XmlName& b) { return !(b == a); }
+inline std::string operator+(std::string a, const XmlName& b) { return a.append(b.data(), b.size()); }
+inline std::string operator+(const XmlName& a, std::string_view b) {
+  return std::string(a).append(b.data(), b.size());
+}
+
 // An interned name; two names of one document are equal exactly when their
 // atoms are. Valid as long as the document lives.
-using XmlAtom = const std::string*;
+using XmlAtom = const XmlName*;
 
 // The document's table of names. Looking a name up adds it.
 class CNvxAtomProvider {
  public:
-  CNvxAtomProvider() = default;
+  CNvxAtomProvider();
   CNvxAtomProvider(const CNvxAtomProvider&) = delete;
   CNvxAtomProvider& operator=(const CNvxAtomProvider&) = delete;
-  ~CNvxAtomProvider();
 
   XmlAtom GetAtom(std::string_view name);
   // For tests: whether the name is in the table, without adding it.
   bool Contains(std::string_view name) const;
 
  private:
-  struct Slot {  // all zero: free
-    std::size_t hash;
-    XmlAtom atom;  // null: the slot is free
-  };
   std::size_t SlotOf(std::string_view name, std::size_t hash) const;
   void Grow();
-  // A new name with the text, counted.
-  std::string* StoreName(std::string_view name);
 
-  // The table starts inside the provider, and so do the first names (made
-  // as they are needed): a document of few names allocates nothing here.
-  // The strings stay where they are.
+  // The table and the first names start inside the provider: a document of
+  // few names allocates nothing here. The names stay where they are until
+  // the provider goes.
   static constexpr std::size_t kFirstSlots = 64;
-  static constexpr std::size_t kFirstChunkNames = 16;
-  static constexpr std::size_t kChunkNames = 64;
 
-  Slot firstSlots_[kFirstSlots] = {};
-  std::unique_ptr<Slot[]> grownSlots_;
-  Slot* slots_ = firstSlots_;  // open addressing; a power of two, at most half used
+  XmlAtom firstSlots_[kFirstSlots];  // cleared by the constructor
+  std::unique_ptr<XmlAtom[]> grownSlots_;
+  XmlAtom* slots_ = firstSlots_;  // open addressing; a power of two, at most half used; null: free
   std::size_t slotCount_ = kFirstSlots;
-  alignas(std::string) unsigned char firstNames_[kFirstChunkNames * sizeof(std::string)];
-  std::vector<std::unique_ptr<std::string[]>> chunks_;
   std::size_t nameCount_ = 0;
+  BasicXmlArena<512> names_;
 };
 
 // A node's text and its attribute list share one word: a node is either a
@@ -109,16 +133,17 @@ inline std::string operator+(const XmlText& a, std::string_view b) {
   return std::string(a).append(b.data(), b.size());
 }
 
-using XmlAttributeEntry = std::pair<XmlAtom, std::string>;
+// An attribute: its name and its value, a text kept by the document like a
+// text node's (possibly empty).
+using XmlAttributeEntry = std::pair<XmlAtom, XmlText>;
 
 // The attributes of an element in the order of their first appearance, kept
 // by the document; empty for a text node. Reads like a const
-// std::vector<XmlAttributeEntry>. Elements with the same attributes and
-// values may share one list.
+// std::vector<XmlAttributeEntry>.
 class XmlAttributeList {
  public:
-  // [4 zero bytes][count: 4 bytes][the list made before: 8 bytes][entries]
-  static constexpr std::size_t kHeaderBytes = 16;
+  // [4 zero bytes][count: 4 bytes][entries]
+  static constexpr std::size_t kHeaderBytes = 8;
 
   const XmlAttributeEntry* begin() const { return First(); }
   const XmlAttributeEntry* end() const { return First() + size(); }
@@ -147,7 +172,7 @@ struct CXmlNode {
   CXmlNode(const CXmlNode&) = delete;
   CXmlNode& operator=(const CXmlNode&) = delete;
 
-  const std::string* FindAttribute(XmlAtom attribute) const;
+  const XmlText* FindAttribute(XmlAtom attribute) const;
 
   CXmlNode* prev = nullptr;
   CXmlNode* next = nullptr;
@@ -181,8 +206,10 @@ static_assert(alignof(CXmlNode) <= XmlArena::kAlignment &&
 
 class CXmlDocument : public CXmlNode {
  public:
-  CXmlDocument() = default;
-  ~CXmlDocument() { DestroyAttributeLists(); }
+  // Provided, not defaulted here: a value-initialised document (`{}`,
+  // std::make_unique, std::optional::emplace) would otherwise be zeroed
+  // whole first, its first arena block and names included.
+  CXmlDocument();
 
   XmlAtom GetAtom(std::string_view name) { return atoms.GetAtom(name); }
 
@@ -206,17 +233,6 @@ class CXmlDocument : public CXmlNode {
   // or start is null; start itself for an empty path.
   CXmlNode* FindElement(CXmlNode* start, std::string_view path);
 
-  // Building the tree (the parser's side). A new last child of parent.
-  CXmlNode* AppendChild(CXmlNode* parent, XmlAtom childName) {
-    return Link(parent, new (arena_.Allocate(sizeof(CXmlNode))) CXmlNode, childName);
-  }
-  // A new last child of parent named "#text" with a copy of the text.
-  void AppendText(CXmlNode* parent, std::string_view text) { AppendTextCopy(parent, text, {}); }
-  // Gives the element copies of the attributes; a repeated name keeps its
-  // first place and takes the last value.
-  void SetAttributes(CXmlNode* element,
-                     const std::vector<std::pair<XmlAtom, std::string_view>>& attributes);
-
   CNvxAtomProvider atoms;
 
  private:
@@ -224,8 +240,11 @@ class CXmlDocument : public CXmlNode {
 
   // Drops every node and the text they were read from.
   void Clear();
-  // Destroys the values of every attribute list (their memory stays).
-  void DestroyAttributeLists();
+
+  // A new last child of parent.
+  CXmlNode* AppendChild(CXmlNode* parent, XmlAtom childName) {
+    return Link(parent, new (arena_.Allocate(sizeof(CXmlNode))) CXmlNode, childName);
+  }
 
   CXmlNode* Link(CXmlNode* parent, CXmlNode* child, XmlAtom childName) {
     child->name = childName;
@@ -260,16 +279,12 @@ class CXmlDocument : public CXmlNode {
   // A text node with a copy of first and second, one after the other.
   void AppendTextCopy(CXmlNode* parent, std::string_view first, std::string_view second);
 
-  // The same for the parser's draft of a start tag's attributes (defined
-  // with the parser, whose hot path it is).
+  // Gives the element the attributes of the parser's draft of its start
+  // tag, whose values lie in buffer_, each cut out with a NUL (defined with
+  // the parser, whose hot path it is).
   void SetAttributes(CXmlNode* element, const XmlAttributeDraft* attributes, std::size_t count);
 
-  // An attribute list's count and entries.
-  static std::size_t ListCountOf(const char* list) {
-    std::uint32_t count;
-    std::memcpy(&count, list + 4, sizeof count);
-    return count;
-  }
+  // An attribute list's entries.
   static XmlAttributeEntry* ListEntriesOf(const char* list) {
     return reinterpret_cast<XmlAttributeEntry*>(const_cast<char*>(list) +
                                                 XmlAttributeList::kHeaderBytes);
@@ -277,19 +292,10 @@ class CXmlDocument : public CXmlNode {
 
   std::string buffer_;  // the text of the last load, which text nodes point into
   XmlArena arena_;      // nodes, copied texts and attribute lists
-  const char* lastAttributeList_ = nullptr;  // the chain of lists, for Clear to destroy the values
   XmlAtom textAtom_ = nullptr;
-
-  // Lists lately made, two for each set of keys of their attributes and
-  // values: elements with the same attributes share a list.
-  struct RecentList {
-    std::uint64_t key;
-    const char* list;  // null: the slot is free
-  };
-  static constexpr std::size_t kRecentListSets = 16;
-  static constexpr std::size_t kRecentLists = 2 * kRecentListSets;
-  RecentList recentLists_[kRecentLists] = {};
 };
+
+inline CXmlDocument::CXmlDocument() = default;
 
 // Parser steps, exposed for the tests.
 //
@@ -298,10 +304,6 @@ class CXmlDocument : public CXmlNode {
 // stop character (the cursor is then behind it) or NUL at the end of the
 // text. count = characters other than TAB, LF, CR and space.
 char ReadToken(char*& cursor, const char* stopSet, int& count);
-
-// Parses nodes into parent until parent's end tag (true), the end of the
-// text (true) or a fault (false). depth is parent's nesting level.
-bool ParseChildren(CXmlDocument& document, CXmlNode* parent, char*& cursor, int depth);
 
 // Accessors.
 bool GetAttribute(const CXmlNode* element, XmlAtom attribute, std::string& value);

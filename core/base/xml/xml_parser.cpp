@@ -3,14 +3,14 @@
 // One pass over the buffer. Names, texts and values are tokens of the
 // buffer: a token without entities is used where it lies, one with entities
 // is decoded in place (the output never runs ahead of the input, so nothing
-// after the token is touched). Names go to the atom table and values are
-// copied into the attribute lists; a text stays where it lies, cut out with
-// a NUL, in the buffer that the document keeps.
+// after the token is touched). Names go to the atom table; texts and values
+// stay where they lie, cut out with a NUL, in the buffer that the document
+// keeps.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -138,89 +138,96 @@ Token ScanToken(const StopSet& stops, char* begin) {
 class AttributeCollector {
  public:
   void Clear() {
-    draft_.clear();
+    count_ = 0;
+    if (!spilled_.empty()) spilled_.clear();
     if (!index_.empty()) index_.clear();
   }
 
-  void Set(XmlAtom attribute, const char* value, std::size_t length) {
-    if (draft_.size() >= kLinearSearchMax) {
+  __attribute__((always_inline)) void Set(XmlAtom attribute, const char* value,
+                                          std::size_t length) {
+    if (count_ >= kLinearSearchMax) {
       SetThroughIndex(attribute, value, length);
       return;
     }
-    for (XmlAttributeDraft& entry : draft_) {
-      if (entry.name == attribute) {
-        entry.value = value;
-        entry.length = length;
+    XmlAttributeDraft* drafts = MutableDrafts();
+    for (std::size_t at = 0; at < count_; ++at) {
+      if (drafts[at].name == attribute) {
+        drafts[at].value = value;
+        drafts[at].length = length;
         return;
       }
     }
     Add(attribute, value, length);
   }
 
-  const std::vector<XmlAttributeDraft>& Draft() const { return draft_; }
+  const XmlAttributeDraft* Drafts() const {
+    return count_ <= kFirstDrafts ? first_ : spilled_.data();
+  }
+  std::size_t Count() const { return count_; }
 
  private:
+  // The drafts of a tag lie in first_ while they fit there (no allocation
+  // for a usual tag), then all in spilled_.
+  static constexpr std::size_t kFirstDrafts = 16;
   static constexpr std::size_t kLinearSearchMax = 16;
 
-  // Field by field: a pair made on the stack and copied whole would be
+  XmlAttributeDraft* MutableDrafts() { return count_ <= kFirstDrafts ? first_ : spilled_.data(); }
+
+  // Field by field: a draft made on the stack and copied whole would be
   // stored in halves and loaded at once, which the processor cannot forward.
   void Add(XmlAtom attribute, const char* value, std::size_t length) {
-    XmlAttributeDraft& entry = draft_.emplace_back();
-    entry.name = attribute;
-    entry.value = value;
-    entry.length = length;
+    XmlAttributeDraft* entry;
+    if (count_ < kFirstDrafts) {
+      entry = &first_[count_];
+    } else {
+      if (count_ == kFirstDrafts) spilled_.assign(first_, first_ + kFirstDrafts);
+      entry = &spilled_.emplace_back();
+    }
+    entry->name = attribute;
+    entry->value = value;
+    entry->length = length;
+    ++count_;
   }
 
-  void SetThroughIndex(XmlAtom attribute, const char* value, std::size_t length) {
+  __attribute__((noinline)) void SetThroughIndex(XmlAtom attribute, const char* value,
+                                                 std::size_t length) {
+    XmlAttributeDraft* drafts = MutableDrafts();
     if (index_.empty()) {
-      for (std::size_t at = 0; at < draft_.size(); ++at) index_.emplace(draft_[at].name, at);
+      for (std::size_t at = 0; at < count_; ++at) index_.emplace(drafts[at].name, at);
     }
-    const auto [found, added] = index_.emplace(attribute, draft_.size());
+    const auto [found, added] = index_.emplace(attribute, count_);
     if (!added) {
-      draft_[found->second].value = value;
-      draft_[found->second].length = length;
+      drafts[found->second].value = value;
+      drafts[found->second].length = length;
       return;
     }
     Add(attribute, value, length);
   }
 
-  std::vector<XmlAttributeDraft> draft_;
+  XmlAttributeDraft first_[kFirstDrafts];
+  std::size_t count_ = 0;
+  std::vector<XmlAttributeDraft> spilled_;
   std::unordered_map<XmlAtom, std::size_t> index_;  // used beyond kLinearSearchMax names
 };
-
-// Which recent attribute list to compare a draft with: a key from the count,
-// the first name and the first value's length and end bytes. Drafts that
-// share it are told apart by the comparison; it only has to be cheap.
-std::uint64_t ListKey(const XmlAttributeDraft* attributes, std::size_t count) {
-  const XmlAttributeDraft& first = attributes[0];
-  std::uint64_t key = reinterpret_cast<std::uintptr_t>(first.name) ^
-                      (std::uint64_t{first.length} << 32) ^ (std::uint64_t{count} << 56);
-  if (first.length != 0) {
-    key ^= (std::uint64_t{static_cast<unsigned char>(first.value[0])} << 40) ^
-           (std::uint64_t{static_cast<unsigned char>(first.value[first.length - 1])} << 48);
-  }
-  // Every bit of the key moves the top bits of the product, which choose
-  // the set.
-  return key * 0x9E3779B97F4A7C15u;
-}
 
 }  // namespace
 
 class XmlParser {
  public:
-  // Where the texts of text nodes are kept: where they lie, in the
-  // document's own buffer, or copied (a buffer the caller keeps).
-  enum class Texts { kInDocumentBuffer, kCopied };
-
   // limit: the NUL that ends the buffer (the text may end earlier, at its
   // first NUL).
-  XmlParser(CXmlDocument& document, const char* limit, Texts texts)
-      : document_(document), limit_(limit), textsInBuffer_(texts == Texts::kInDocumentBuffer) {}
+  XmlParser(CXmlDocument& document, const char* limit) : document_(document), limit_(limit) {
+    ClearTable(recentNames_);
+  }
 
   // One loop for the whole nesting: open is the element whose content is
   // read, its end tag goes back to its parent. The stack is that of the tree.
   bool ParseChildren(CXmlNode* parent, char*& cursor, int depth) {
     CXmlNode* open = parent;
+    // What the next element's name is predicted from: the name of open's
+    // last child, or (first) open's own name while it has none.
+    XmlAtom before = open->lastChild ? open->lastChild->name : open->name;
+    bool first = open->lastChild == nullptr;
     char* p = cursor;
     for (;;) {
       // The text up to the next "<"; most often only the blanks between two
@@ -236,11 +243,9 @@ class XmlParser {
         const std::size_t length = end - text.begin;
         const char stop = *text.stop;  // read before the text's NUL may overwrite it
         p = text.stop;
-        if (textsInBuffer_) {
-          document_.AppendBufferText(open, text.begin, length);
-        } else {
-          document_.AppendText(open, {text.begin, length});
-        }
+        document_.AppendBufferText(open, text.begin, length);
+        before = document_.textAtom_;
+        first = false;
         if (stop == '\0') break;
       }
       ++p;  // behind the "<"
@@ -269,24 +274,33 @@ class XmlParser {
           cursor = p;
           return true;
         }
+        before = open->name;  // the closed element is its parent's last child
+        first = false;
         open = open->parent;
         --depth;
         continue;
       }
 
       if (*p == '?') {
-        // From the "<" through the "?>", copied: the "<" may have become the
-        // NUL of the text before, and the byte behind the ">" is still to
-        // be read.
+        // From the "<" through the "?>". It stays where it lies when the "<"
+        // is still there (no text before it was cut out with a NUL on it)
+        // and a blank follows, which becomes its NUL; else it is copied, as
+        // the byte behind the ">" is still to be read.
         char* start = p;
         p = FindOrEnd(p, "?>");
         if (*p) p += 2;
-        document_.AppendTextCopy(open, "<", {start, static_cast<std::size_t>(p - start)});
+        if (start[-1] == '<' && IsBlank(*p)) {
+          *p++ = '\0';
+          document_.AppendTextNode(open, start - 1);
+        } else {
+          document_.AppendTextCopy(open, "<", {start, static_cast<std::size_t>(p - start)});
+        }
+        before = document_.textAtom_;
+        first = false;
         continue;
       }
 
-      XmlAtom& expected = elementNames_.At(open->lastChild ? open->lastChild->name : open->name,
-                                           open->lastChild == nullptr);
+      XmlAtom& expected = elementNames_.At(before, first);
       Token name;
       XmlAtom elementName = expected;
       if (!NameAt<kNameStops>(elementName, p, name)) {
@@ -295,6 +309,8 @@ class XmlParser {
         if (!name.decoded) expected = elementName;
       }
       CXmlNode* element = document_.AppendChild(open, elementName);
+      before = elementName;
+      first = false;
       char stop = *name.stop;
       p = name.Next();
       if (stop != '>' && stop != '/' && stop != '\0') stop = ReadAttributes(element, p);
@@ -309,6 +325,7 @@ class XmlParser {
         return false;
       }
       open = element;
+      first = true;  // before is its name
       ++depth;
     }
     cursor = p;
@@ -338,16 +355,16 @@ class XmlParser {
   // Reads attributes after a tag name that ended at white space, up to the
   // character that closes the tag, and gives them to the element. Returns
   // that character ('/' or '>', p is then behind it) or NUL at the end of
-  // the text. The values point into the buffer until they are copied, and
-  // nothing writes to the buffer behind p.
+  // the text. The values point into the buffer; in the document's own
+  // buffer each is cut out with a NUL once the byte that ended it was read.
   char ReadAttributes(CXmlNode* element, char*& p) {
     attributes_.Clear();
     const char stop = ReadAttributeDraft(element->name, p);
-    document_.SetAttributes(element, attributes_.Draft().data(), attributes_.Draft().size());
+    document_.SetAttributes(element, attributes_.Drafts(), attributes_.Count());
     return stop;
   }
 
-  char ReadAttributeDraft(XmlAtom elementName, char*& p) {
+  __attribute__((always_inline)) char ReadAttributeDraft(XmlAtom elementName, char*& p) {
     XmlAtom previous = elementName;  // what the next attribute's name follows
     bool first = true;
     for (;;) {
@@ -379,12 +396,14 @@ class XmlParser {
         const Token value = *p == '"' ? ReadRun<'"'>(kDoubleQuotedStops, p + 1)
                                       : ReadRun<'\''>(kSingleQuotedStops, p + 1);
         p = value.Next();
+        CutValue(value);
         attributes_.Set(attribute, value.begin, value.end - value.begin);
         continue;
       }
       const Token value = ReadName<kUnquotedStops>(p);
       const char valueStop = *value.stop;
       p = value.Next();
+      CutValue(value);
       if (valueStop == ' ') {
         attributes_.Set(attribute, value.begin, value.end - value.begin);
       } else if (valueStop == '/' || valueStop == '>') {
@@ -394,6 +413,10 @@ class XmlParser {
       }
     }
   }
+
+  // Ends a value with a NUL, where its stop byte (already read) or a byte
+  // its entities freed lies.
+  static void CutValue(const Token& value) { *value.end = '\0'; }
 
   // Whether the expected name lies at begin as a whole token of kStops;
   // then token is it. Valid for names learnt from tokens of the same stop
@@ -418,14 +441,16 @@ class XmlParser {
   // the element it is in.
   class NamesThatFollow {
    public:
+    NamesThatFollow() { ClearTable(names_); }
+
     XmlAtom& At(XmlAtom before, bool first) {
       const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(before) + (first ? 1 : 0);
       return names_[(key ^ (key >> 7) ^ (key >> 13)) % kNames];
     }
 
    private:
-    static constexpr std::size_t kNames = 64;
-    XmlAtom names_[kNames] = {};
+    static constexpr std::size_t kNames = 32;
+    XmlAtom names_[kNames];
   };
 
   // The atom of a name, looked up in the table only when the recent names
@@ -444,13 +469,12 @@ class XmlParser {
     return recent;
   }
 
-  static constexpr std::size_t kRecentNames = 64;
+  static constexpr std::size_t kRecentNames = 32;
 
   CXmlDocument& document_;
   const char* const limit_;
-  const bool textsInBuffer_;
   AttributeCollector attributes_;
-  XmlAtom recentNames_[kRecentNames] = {};
+  XmlAtom recentNames_[kRecentNames];  // cleared by the constructor
   NamesThatFollow elementNames_;    // learnt from start tags (kNameStops)
   NamesThatFollow attributeNames_;  // learnt from attribute names (kAttributeNameStops)
 };
@@ -470,67 +494,27 @@ char ReadToken(char*& cursor, const char* stopSet, int& count) {
 }
 
 // An attribute list is kept in the arena as [4 zero bytes][count: 4 bytes]
-// [the list made before][the entries]; the chain is how the values are
-// destroyed. An element whose attributes equal those of a list made lately
-// gets that list.
-void CXmlDocument::SetAttributes(CXmlNode* element, const XmlAttributeDraft* attributes,
-                                 std::size_t count) {
+// [the entries].
+__attribute__((always_inline)) inline void CXmlDocument::SetAttributes(
+    CXmlNode* element, const XmlAttributeDraft* attributes, std::size_t count) {
   static_assert(XmlAttributeList::kHeaderBytes % alignof(XmlAttributeEntry) == 0 &&
-                sizeof(XmlAttributeEntry) % XmlArena::kAlignment == 0);
+                sizeof(XmlAttributeEntry) % XmlArena::kAlignment == 0 &&
+                std::is_trivially_destructible_v<XmlAttributeEntry>);
   if (count == 0) return;
   if (count > std::uint32_t(-1)) throw std::bad_alloc();
-  const auto sameAttributes = [attributes, count](const char* list) {
-    if (ListCountOf(list) != count) return false;
-    const XmlAttributeEntry* entries = ListEntriesOf(list);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (entries[i].first != attributes[i].name ||
-          entries[i].second.size() != attributes[i].length ||
-          !SameNameBytes(entries[i].second.data(), attributes[i].value, attributes[i].length)) {
-        return false;
-      }
-    }
-    return true;
-  };
-  const std::uint64_t key = ListKey(attributes, count);
-  static_assert(kRecentListSets == 16);
-  RecentList* set = &recentLists_[(key >> 60) * 2];
-  const char* list = nullptr;
-  for (const RecentList* recent = set; recent != set + 2; ++recent) {
-    if (recent->key == key && recent->list && sameAttributes(recent->list)) {
-      list = recent->list;
-      break;
-    }
-  }
-  if (!list) {
-    char* block = static_cast<char*>(
-        arena_.Allocate(XmlAttributeList::kHeaderBytes + count * sizeof(XmlAttributeEntry)));
-    const std::uint32_t zero = 0;
-    std::memcpy(block, &zero, sizeof zero);
-    std::memcpy(block + 4, &zero, sizeof zero);
-    std::memcpy(block + 8, &lastAttributeList_, sizeof lastAttributeList_);
-    lastAttributeList_ = block;
-    // The list is chained first and its count grows with each pair made: a
-    // copy that throws leaves a list that Clear destroys exactly, given to
-    // no element.
-    XmlAttributeEntry* entries = ListEntriesOf(block);
-    for (std::uint32_t made = 0; made < count;) {
-      new (entries + made)
-          XmlAttributeEntry(std::piecewise_construct, std::forward_as_tuple(attributes[made].name),
-                            std::forward_as_tuple(attributes[made].value, attributes[made].length));
-      ++made;
-      std::memcpy(block + 4, &made, sizeof made);
-    }
-    // The new list takes the set's first place; the one there moves on.
-    set[1] = set[0];
-    set[0] = {key, block};
-    list = block;
+  char* list = static_cast<char*>(
+      arena_.Allocate(XmlAttributeList::kHeaderBytes + count * sizeof(XmlAttributeEntry)));
+  const std::uint32_t zero = 0;
+  const std::uint32_t made = static_cast<std::uint32_t>(count);
+  std::memcpy(list, &zero, sizeof zero);
+  std::memcpy(list + 4, &made, sizeof made);
+  XmlAttributeEntry* entries = ListEntriesOf(list);
+  for (std::size_t i = 0; i < count; ++i) {
+    XmlAttributeEntry* entry = new (entries + i) XmlAttributeEntry(attributes[i].name, XmlText{});
+    entry->second.content_ =
+        attributes[i].length != 0 ? reinterpret_cast<std::uintptr_t>(attributes[i].value) : 0;
   }
   element->attributes.content_ = reinterpret_cast<std::uintptr_t>(list);
-}
-
-bool ParseChildren(CXmlDocument& document, CXmlNode* parent, char*& cursor, int depth) {
-  XmlParser parser(document, cursor + std::strlen(cursor), XmlParser::Texts::kCopied);
-  return parser.ParseChildren(parent, cursor, depth);
 }
 
 bool CXmlDocument::LoadFromText(std::string text) {
@@ -539,7 +523,7 @@ bool CXmlDocument::LoadFromText(std::string text) {
   // string's own terminating NUL ends the buffer.
   buffer_ = std::move(text);
   char* cursor = buffer_.data();
-  XmlParser parser(*this, cursor + buffer_.size(), XmlParser::Texts::kInDocumentBuffer);
+  XmlParser parser(*this, cursor + buffer_.size());
   return parser.ParseChildren(this, cursor, 0);
 }
 

@@ -169,6 +169,11 @@ TEST(XmlDocumentEdges, DeclarationsNextToTexts) {
       {"<?xml version=\"1.0\"?><r/>", true, "#text:<?xml version=\"1.0\"?>,r"},
       {"<r>x<?pi", true, "r(#text:x,#text:<?pi)"},
       {"<r><?pi ?", true, "r(#text:<?pi ?)"},
+      // Kept where it lies: a blank behind it, its "<" not cut by a text.
+      {"<?xml version=\"1.0\"?>\r\n<r/>", true, "#text:<?xml version=\"1.0\"?>,r"},
+      {"<r>x <?pi a?> y</r>", true, "r(#text:x,#text:<?pi a?>,#text:y)"},
+      {"<r>x<?pi?> y<?pj?>\t</r>", true, "r(#text:x,#text:<?pi?>,#text:y,#text:<?pj?>)"},
+      {"<?pi?> ", true, "#text:<?pi?>"},
   });
 }
 
