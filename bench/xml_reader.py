@@ -63,6 +63,9 @@ def figures_of(cases):
     return figures
 
 
+GLIBC_HEAP_TUNABLES = "glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=1073741824"
+
+
 def measure(run):
     if run.smoke:
         program = os.path.join(run.build, "native", "bin", "xml_reader_bench")
@@ -70,8 +73,13 @@ def measure(run):
     else:
         program = os.path.join(run.build, "bench", "bin", "xml_reader_bench")
         arguments = [os.environ.get("BENCH_XML_MIB", "32"), os.environ.get("BENCH_XML_RUNS", "15"),
-                     os.environ.get("BENCH_XML_PARSES", "2000")]
-    completed = subprocess.run([program, *arguments], stdin=subprocess.DEVNULL,
+                     os.environ.get("BENCH_XML_PARSES", "20000")]
+    # glibc returns freed heap to the system or keeps it by thresholds that
+    # move with what was freed before; fixed, every parse of both readers
+    # meets the same heap instead of page faults in some runs and none in
+    # others.
+    environment = dict(os.environ, GLIBC_TUNABLES=GLIBC_HEAP_TUNABLES)
+    completed = subprocess.run([program, *arguments], stdin=subprocess.DEVNULL, env=environment,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=3600)
     output = completed.stdout.decode("utf-8", "replace")
     log(output.rstrip())

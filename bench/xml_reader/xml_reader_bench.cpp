@@ -4,7 +4,7 @@
 // each parsed in place by both readers, alternately, in one process.
 //
 // Usage: xml_reader_bench [DOCUMENT_MIB [RUNS [SMALL_PARSES]]]
-//        (default 32 MiB, 15 runs, 2000 parses of each small document per run)
+//        (default 32 MiB, 15 runs, 20000 parses of each small document per run)
 //
 // Every parse gets a fresh copy of its document (copied outside the timing,
 // since both parsers write into their buffer); the time taken is that of
@@ -19,7 +19,9 @@
 //   case NAME bytes B items N parses-per-run P
 //   run NAME client-s S pugixml-s S client-held B pugixml-held B
 // where the seconds are those of all P parses of the run, and held is the
-// heap in use after the run's first parse against before its input copy.
+// heap in use after the run's first parse against before its input copy,
+// plus the document object itself (each reader keeps the first part of its
+// tree inside it, wherever the caller puts it).
 
 #include <malloc.h>
 
@@ -39,7 +41,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <optional>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,7 +159,7 @@ struct Case {
 struct Run {
   double parseSeconds = 0;  // all parses of the run
   double walkSeconds = 0;   // the walk after the first parse
-  std::size_t heldBytes = 0;  // after the first parse, input copy included
+  std::size_t heldBytes = 0;  // after the first parse, input copy and document object included
   bool loaded = true;
   Walk walk;                // of the last parse that disagreed, or of the first
   bool agreed = true;
@@ -171,6 +173,32 @@ void Check(const Case& item, const Walk& walk, bool loaded, Run& run, bool first
   run.agreed = run.agreed && agrees;
 }
 
+// Room for a document object, made inside the timing as a caller makes one
+// (`T document;`). std::optional would not do: libstdc++ clears the whole
+// storage of a default-constructed optional, which costs the reader with
+// the larger document object a memset that no caller pays.
+template <class T>
+class DocumentPlace {
+ public:
+  DocumentPlace() = default;
+  DocumentPlace(const DocumentPlace&) = delete;
+  DocumentPlace& operator=(const DocumentPlace&) = delete;
+  ~DocumentPlace() {
+    if (made_) Get()->~T();
+  }
+  void Make() {
+    new (storage_) T;
+    made_ = true;
+  }
+  T* operator->() { return Get(); }
+  T& operator*() { return *Get(); }
+
+ private:
+  T* Get() { return std::launder(reinterpret_cast<T*>(storage_)); }
+  alignas(T) unsigned char storage_[sizeof(T)];
+  bool made_ = false;
+};
+
 // The client's reader takes its buffer by value and parses it in place; the
 // moved-in copy has room for the terminating NUL that it appends, so the
 // parse itself copies nothing. The buffer is freed when the load returns.
@@ -182,13 +210,13 @@ Run RunClient(const Case& item) {
     std::string buffer;
     buffer.reserve(item.text.size() + 1);
     buffer.assign(item.text);
-    std::optional<CXmlDocument> document;
+    DocumentPlace<CXmlDocument> document;
 
     const Clock::time_point parseStart = Clock::now();
-    document.emplace();
+    document.Make();
     const bool loaded = document->LoadFromText(std::move(buffer));
     run.parseSeconds += SecondsSince(parseStart);
-    if (first) run.heldBytes = HeapInUse() - baseline;
+    if (first) run.heldBytes = HeapInUse() - baseline + sizeof(CXmlDocument);
 
     const Clock::time_point walkStart = Clock::now();
     const Walk walk = item.walkClient(*document);
@@ -207,14 +235,14 @@ Run RunPugi(const Case& item) {
     const bool first = parse == 0;
     const std::size_t baseline = first ? HeapInUse() : 0;
     std::vector<char> buffer(item.text.begin(), item.text.end());
-    std::optional<pugi::xml_document> document;
+    DocumentPlace<pugi::xml_document> document;
 
     const Clock::time_point parseStart = Clock::now();
-    document.emplace();
+    document.Make();
     const pugi::xml_parse_result result = document->load_buffer_inplace(
         buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
     run.parseSeconds += SecondsSince(parseStart);
-    if (first) run.heldBytes = HeapInUse() - baseline;
+    if (first) run.heldBytes = HeapInUse() - baseline + sizeof(pugi::xml_document);
 
     const Clock::time_point walkStart = Clock::now();
     const Walk walk = item.walkPugi(*document);
@@ -304,7 +332,7 @@ bool Measure(const Case& item, long runCount) {
 int main(int argc, char** argv) {
   const long mebibytes = argc > 1 ? std::atol(argv[1]) : 32;
   const long runCount = argc > 2 ? std::atol(argv[2]) : 15;
-  const long smallParses = argc > 3 ? std::atol(argv[3]) : 2000;
+  const long smallParses = argc > 3 ? std::atol(argv[3]) : 20000;
   if (argc > 4 || mebibytes < 1 || runCount < 1 || smallParses < 1) {
     std::fprintf(stderr, "usage: %s [DOCUMENT_MIB [RUNS [SMALL_PARSES]]]\n", argv[0]);
     return 2;
