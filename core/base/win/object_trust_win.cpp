@@ -117,9 +117,14 @@ ObjectTrust CheckHandleTrust(HANDLE object, ObjectType type, DWORD allowedRights
 }  // namespace
 
 std::wstring CurrentAccountSidText() {
-  std::vector<unsigned char> user;
-  if (!ReadTokenUser(user)) return std::wstring();
-  return SidText(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+  // The process token's user does not change while the process runs, and
+  // every trust check asks for it: read once.
+  static const std::wstring account = [] {
+    std::vector<unsigned char> user;
+    if (!ReadTokenUser(user)) return std::wstring();
+    return SidText(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+  }();
+  return account;
 }
 
 std::wstring CurrentAccountName() {
