@@ -22,7 +22,9 @@ Then balloon_profile.exe (balloon_profile/: the program with clocks on the
 system calls of its start) and empty_window.exe, started the same way seven
 times each, tell where the time goes: from the process's creation to the
 program's entry point (Wine starting the process and loading its
-libraries), and from there to the end of the first paint, by part.
+libraries), and from there to the end of the first paint, by part; then
+what each library that the balloon imports and the empty window does not
+adds to the empty window's first paint when it loads that one alone.
 """
 
 import os
@@ -32,6 +34,7 @@ import time
 
 from figures import BenchFailure, Figure, log
 from fonts import meiryo_installed
+from pe_imports import imported_libraries
 from processes import end_window
 
 TITLE = "VORNABalloon.exe start-up against empty_window.exe"
@@ -165,6 +168,29 @@ def where_the_time_goes(wine, name, runs):
         f"empty window {in_empty:6.1f}")
     log("  of the balloon's: " + ", ".join(
         f"{part} {median(balloons, part):.1f}" for part in PROFILE_PARTS))
+    library_costs(wine, runs, median(empties, "painted"))
+
+
+def library_costs(wine, runs, plain_painted):
+    """What each library the balloon imports and the empty window does not
+    adds to the empty window's first paint when it loads that library alone
+    (with what it needs), medians of the runs."""
+    own = {name.lower() for name in imported_libraries(wine.program("empty_window.exe"))}
+    libraries = [name for name in imported_libraries(wine.program("VORNABalloon.exe"))
+                 if name.lower() not in own]
+    output_path = os.path.join(wine.prefix_dir, "own-times.txt")
+    costs = []
+    for library in libraries:
+        painted = []
+        for _ in range(runs):
+            with open(output_path, "wb") as output:
+                process, _ = watched_start(wine, "paint-watch", "empty_window.exe", [library],
+                                           ("painted",), output)
+                end_empty(wine, process)
+            painted.append(own_times(output_path)["painted"])
+        costs.append(f"{library} {statistics.median(painted) - plain_painted:+.1f}")
+    log("  each library the balloon imports, loaded alone by empty_window.exe (its first "
+        "paint later by): " + ", ".join(costs))
 
 
 def measure(run):
