@@ -23,7 +23,12 @@ Each program run starts from a reset client (no registry tree, no data
 folder) and must end with exit code 1, an empty error log and its result
 (200 modules in the table, or the payload unpacked at its full size and the
 package deleted); each bare run must fetch every byte. Otherwise the
-benchmark fails with the reason. After the timed runs,
+benchmark fails with the reason. In every round of the timed figures
+"bare_fetch.exe --checks" also fetches the same files while making the
+system calls the downloader makes around each transfer (a connectivity test
+before it, the file flushed and its signature checked after it): the
+details print the program's ratio to that too, which leaves the client's
+own cost, judged by no goal. After the timed runs,
 downloader_web_profile.exe (the program with clocks on its system calls)
 runs each case once more and shows where the time goes.
 
@@ -222,16 +227,17 @@ def run_program(wine, case, work_dir, program=PROGRAM, details=False):
     return watched, text
 
 
-def run_bare(wine, urls, sizes):
-    """bare_fetch.exe fetching the URLs; its Watched figures, after checking
-    that every body arrived whole."""
+def run_bare(wine, urls, sizes, checks=False):
+    """bare_fetch.exe fetching the URLs (with checks: also making the
+    downloader's connectivity tests, flushes and signature checks); its
+    Watched figures, after checking that every body arrived whole."""
     folder = os.path.join(wine.drive_c, BARE_FOLDER[3:])
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     output_path = os.path.join(wine.prefix_dir, "bare-output.txt")
     with open(output_path, "wb") as output:
-        watched = spawn_watched(wine, BARE, [BARE_FOLDER, *urls], output=output).finish(
-            RUN_TIMEOUT_S)
+        arguments = (["--checks"] if checks else []) + [BARE_FOLDER, *urls]
+        watched = spawn_watched(wine, BARE, arguments, output=output).finish(RUN_TIMEOUT_S)
     with open(output_path, "rb") as output:
         lines = output.read().decode("utf-8", "replace").splitlines()
     fetched = [int(line.split()[1]) for line in lines if line.startswith("fetched ")]
@@ -259,7 +265,7 @@ def timed_rounds(wine, case, server, work_dir, rounds, figure, only=None):
     """A warm-up of each, then rounds of the program and the bare fetch of
     what it fetched (only the URL `only`, when given), in alternating order;
     one ratio of wall times per round."""
-    program_s, bare_s, peaks = [], [], []
+    program_s, bare_s, peaks, checked_s = [], [], [], []
     for number in range(-1, rounds):
         log(f"{case.name}: " + (f"round {number + 1} of {rounds}" if number >= 0 else "warm-up"))
         first_request = len(server.requests)
@@ -274,8 +280,10 @@ def timed_rounds(wine, case, server, work_dir, rounds, figure, only=None):
             # What the last program run fetched, fetched first this time.
             bare = run_bare(wine, urls, sizes)
             program = run_program(wine, case, work_dir)[0]
+        checked = run_bare(wine, urls, sizes, checks=True)
         if number < 0:
             continue
+        checked_s.append(checked.wall_s)
         figure.add(program.wall_s, bare.wall_s)
         program_s.append(program.wall_s)
         bare_s.append(bare.wall_s)
@@ -285,6 +293,12 @@ def timed_rounds(wine, case, server, work_dir, rounds, figure, only=None):
                        f"({len(urls)} files)")
     log(f"{case.name}: peak memory {median([p for p, _ in peaks]) / 1024:.1f} MiB, {BARE} "
         f"(the transfers alone) {median([b for _, b in peaks]) / 1024:.1f} MiB")
+    ratios = [program / checked for program, checked in zip(program_s, checked_s)]
+    log(f"{case.name}: against {BARE} --checks, which also makes the downloader's connectivity "
+        f"test before each request and flushes and checks the signature of each file (not "
+        f"judged): {PROGRAM} {median(program_s):.2f} s, {BARE} --checks "
+        f"{median(checked_s):.2f} s, ratio {median(ratios):.3f} ({min(ratios):.3f} to "
+        f"{max(ratios):.3f})")
     return urls
 
 

@@ -6,13 +6,21 @@
 // the status read, then 1 KiB reads of the body, each written to the file
 // at once. No signature check, no unpacking, no log, no table.
 //
-//   bare_fetch FOLDER URL...
+//   bare_fetch [--checks] FOLDER URL...
+//
+// With --checks it also makes the system calls that the downloader makes
+// around each transfer: a connectivity test before it, and the file flushed
+// and its Authenticode signature checked (WinVerifyTrust, as the downloader
+// asks) after it; still no unpacking, no log, no table.
 //
 // Each body goes to FOLDER under the URL's last path segment. Prints one
 // line per URL, "fetched BYTES NAME", and ends with 0 when every request
-// was answered 200 with its whole body, else 1.
+// was answered 200 with its whole body (and, with --checks, every file's
+// signature was accepted), else 1.
 #include <windows.h>
+#include <softpub.h>
 #include <wininet.h>
+#include <wintrust.h>
 
 #include <cstdlib>
 #include <cwchar>
@@ -41,8 +49,46 @@ std::wstring LastSegment(const std::wstring& url) {
   return slash == std::wstring::npos ? url : url.substr(slash + 1);
 }
 
-// The body's byte count, or -1 when the transfer failed.
+bool g_checks = false;
+
+// Whether the file's Authenticode signature is accepted, asked as the
+// downloader asks: "wintrust.dll" loaded for the check (the plain fetch does
+// not load it), no user interface, no revocation check, verify then close.
+bool SignatureAccepted(const std::wstring& path) {
+  const HMODULE wintrust = ::LoadLibraryW(L"wintrust.dll");
+  if (!wintrust) return false;
+  using VerifyFunction = LONG(WINAPI*)(HWND, GUID*, LPVOID);
+  const auto verify = reinterpret_cast<VerifyFunction>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(wintrust, "WinVerifyTrust")));
+  if (!verify) {
+    ::FreeLibrary(wintrust);
+    return false;
+  }
+  WINTRUST_FILE_INFO file = {};
+  file.cbStruct = sizeof file;
+  file.pcwszFilePath = path.c_str();
+  WINTRUST_DATA data = {};
+  data.cbStruct = sizeof data;
+  data.dwUIChoice = WTD_UI_NONE;
+  data.fdwRevocationChecks = WTD_REVOKE_NONE;
+  data.dwUnionChoice = WTD_CHOICE_FILE;
+  data.pFile = &file;
+  data.dwStateAction = WTD_STATEACTION_VERIFY;
+  GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+  const LONG status = verify(nullptr, &action, &data);
+  data.dwStateAction = WTD_STATEACTION_CLOSE;
+  verify(nullptr, &action, &data);
+  ::FreeLibrary(wintrust);
+  return status == 0;
+}
+
+// The body's byte count, or -1 when the transfer (or, with --checks, the
+// signature check) failed.
 long long Fetch(const std::wstring& url, const std::wstring& path) {
+  if (g_checks) {
+    DWORD state = 0;
+    ::InternetGetConnectedState(&state, 0);
+  }
   wchar_t host[256] = {}, object[2048] = {};
   URL_COMPONENTSW parts = {};
   parts.dwStructSize = sizeof parts;
@@ -88,7 +134,9 @@ long long Fetch(const std::wstring& url, const std::wstring& path) {
     }
     received += read;
   }
+  if (g_checks && !::FlushFileBuffers(file)) received = -1;
   ::CloseHandle(file);
+  if (g_checks && received >= 0 && !SignatureAccepted(path)) received = -1;
   return received;
 }
 
@@ -99,10 +147,15 @@ long long Fetch(const std::wstring& url, const std::wstring& path) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const int argc = __argc;
   wchar_t** const argv = __wargv;
-  if (argc < 3) return 64;
-  const std::wstring folder = argv[1];
+  int first = 1;
+  if (argc > 1 && std::wcscmp(argv[1], L"--checks") == 0) {
+    g_checks = true;
+    first = 2;
+  }
+  if (argc < first + 2) return 64;
+  const std::wstring folder = argv[first];
   int failures = 0;
-  for (int index = 2; index < argc; ++index) {
+  for (int index = first + 1; index < argc; ++index) {
     const std::wstring name = LastSegment(argv[index]);
     const long long received = Fetch(argv[index], folder + L"\\" + name);
     if (received < 0) ++failures;
