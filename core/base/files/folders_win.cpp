@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "core/base/files/path_text.h"
+#include "core/base/win/object_trust_win.h"
 #include "core/base/win/scoped_handle_win.h"
 
 namespace core {
@@ -81,9 +82,9 @@ bool OpensAsLink(const std::wstring& path) {
   const ScopedHandle object(::CreateFileW(
       path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  BY_HANDLE_FILE_INFORMATION information = {};
-  return object && ::GetFileInformationByHandle(object.Get(), &information) &&
-         (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  ObjectShape shape;
+  return object && ReadObjectShape(object.Get(), shape) &&
+         (shape.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 void DeleteFolderTree(const wchar_t* path) {

@@ -70,12 +70,12 @@ ObjectTrust Problem(TrustProblem problem, std::wstring account = std::wstring())
 
 // The same as CheckObjectTrust for an open handle (opened with READ_CONTROL).
 ObjectTrust CheckHandleTrust(HANDLE object, ObjectType type, DWORD allowedRights) {
-  BY_HANDLE_FILE_INFORMATION information = {};
-  if (!::GetFileInformationByHandle(object, &information)) return Problem(TrustProblem::kUnreadable);
-  if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return Problem(TrustProblem::kLink);
-  const bool isFolder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  ObjectShape shape;
+  if (!ReadObjectShape(object, shape)) return Problem(TrustProblem::kUnreadable);
+  if (shape.attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Problem(TrustProblem::kLink);
+  const bool isFolder = (shape.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   if (isFolder != (type == ObjectType::kFolder)) return Problem(TrustProblem::kWrongType);
-  if (!isFolder && information.nNumberOfLinks > 1) return Problem(TrustProblem::kManyLinks);
+  if (!isFolder && shape.links > 1) return Problem(TrustProblem::kManyLinks);
 
   PSID owner = nullptr;
   PACL list = nullptr;
@@ -131,6 +131,18 @@ std::wstring CurrentAccountName() {
   std::vector<unsigned char> user;
   if (!ReadTokenUser(user)) return std::wstring();
   return AccountName(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+}
+
+bool ReadObjectShape(HANDLE object, ObjectShape& shape) {
+  FILE_BASIC_INFO basic = {};
+  FILE_STANDARD_INFO standard = {};
+  if (!::GetFileInformationByHandleEx(object, FileBasicInfo, &basic, sizeof basic) ||
+      !::GetFileInformationByHandleEx(object, FileStandardInfo, &standard, sizeof standard)) {
+    return false;
+  }
+  shape.attributes = basic.FileAttributes;
+  shape.links = standard.NumberOfLinks;
+  return true;
 }
 
 HANDLE OpenObjectForCheck(const std::wstring& path, DWORD extraAccess) {

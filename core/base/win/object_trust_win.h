@@ -38,6 +38,19 @@ ObjectTrust CheckObjectTrust(const std::wstring& path, ObjectType type, DWORD al
 // a link and sharing everything.
 HANDLE OpenObjectForCheck(const std::wstring& path, DWORD extraAccess = 0);
 
+// What a check needs to know of an open file or folder: its attributes and
+// how many names it has.
+struct ObjectShape {
+  DWORD attributes = 0;
+  DWORD links = 0;
+};
+
+// Reads the shape with the handle's basic and standard information (not
+// GetFileInformationByHandle, which also asks for the volume's serial number
+// and the file's name: about 0.6 ms a call under Wine). False when the handle
+// cannot be read.
+bool ReadObjectShape(HANDLE object, ObjectShape& shape);
+
 // The problem as a log line names it: "所有者 VM\root", "書込み \Everyone",
 // "リンク" ...
 std::wstring DescribeTrustProblem(const ObjectTrust& trust);

@@ -2,6 +2,7 @@
 
 #include "core/base/files/file_replace_win.h"
 #include "core/base/strings/code_page_win.h"
+#include "core/base/win/object_trust_win.h"
 #include "core/client/logs/log_line.h"
 #include "core/client/security/client_security_win.h"
 
@@ -23,11 +24,11 @@ bool MoveTo(HANDLE file, LONGLONG offset) {
 
 // kNone for a plain file with one name.
 TrustProblem SingleFileProblem(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION information = {};
-  if (!::GetFileInformationByHandle(file, &information)) return TrustProblem::kUnreadable;
-  if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return TrustProblem::kLink;
-  if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TrustProblem::kWrongType;
-  if (information.nNumberOfLinks != 1) return TrustProblem::kManyLinks;
+  ObjectShape shape;
+  if (!ReadObjectShape(file, shape)) return TrustProblem::kUnreadable;
+  if (shape.attributes & FILE_ATTRIBUTE_REPARSE_POINT) return TrustProblem::kLink;
+  if (shape.attributes & FILE_ATTRIBUTE_DIRECTORY) return TrustProblem::kWrongType;
+  if (shape.links != 1) return TrustProblem::kManyLinks;
   return TrustProblem::kNone;
 }
 
