@@ -20,29 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/baselines/bare_signature_check.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {
 
-// The generic Authenticode check of one file, no user interface, no
-// revocation checks; its state released again.
 bool SignatureHolds(const std::wstring& path) {
-  WINTRUST_FILE_INFO file = {};
-  file.cbStruct = sizeof file;
-  file.pcwszFilePath = path.c_str();
-  WINTRUST_DATA data = {};
-  data.cbStruct = sizeof data;
-  data.dwUIChoice = WTD_UI_NONE;
-  data.fdwRevocationChecks = WTD_REVOKE_NONE;
-  data.dwUnionChoice = WTD_CHOICE_FILE;
-  data.pFile = &file;
-  data.dwStateAction = WTD_STATEACTION_VERIFY;
-  data.dwUIContext = WTD_UICONTEXT_EXECUTE;
-  GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-  const LONG status = ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-  data.dwStateAction = WTD_STATEACTION_CLOSE;
-  ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-  return status == 0;
+  return BareSignatureAccepted(::WinVerifyTrust, path, WTD_UICONTEXT_EXECUTE);
 }
 
 DWORD WaitForExit(HANDLE process) {

@@ -18,15 +18,14 @@
 // was answered 200 with its whole body (and, with --checks, every file's
 // signature was accepted), else 1.
 #include <windows.h>
-#include <softpub.h>
 #include <wininet.h>
-#include <wintrust.h>
 
 #include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
 
+#include "bench/baselines/bare_signature_check.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {
@@ -52,34 +51,17 @@ std::wstring LastSegment(const std::wstring& url) {
 bool g_checks = false;
 
 // Whether the file's Authenticode signature is accepted, asked as the
-// downloader asks: "wintrust.dll" loaded for the check (the plain fetch does
-// not load it), no user interface, no revocation check, verify then close.
+// downloader asks, with "wintrust.dll" loaded for the check (the plain fetch
+// does not load it).
 bool SignatureAccepted(const std::wstring& path) {
   const HMODULE wintrust = ::LoadLibraryW(L"wintrust.dll");
   if (!wintrust) return false;
   using VerifyFunction = LONG(WINAPI*)(HWND, GUID*, LPVOID);
   const auto verify = reinterpret_cast<VerifyFunction>(
       reinterpret_cast<void (*)()>(::GetProcAddress(wintrust, "WinVerifyTrust")));
-  if (!verify) {
-    ::FreeLibrary(wintrust);
-    return false;
-  }
-  WINTRUST_FILE_INFO file = {};
-  file.cbStruct = sizeof file;
-  file.pcwszFilePath = path.c_str();
-  WINTRUST_DATA data = {};
-  data.cbStruct = sizeof data;
-  data.dwUIChoice = WTD_UI_NONE;
-  data.fdwRevocationChecks = WTD_REVOKE_NONE;
-  data.dwUnionChoice = WTD_CHOICE_FILE;
-  data.pFile = &file;
-  data.dwStateAction = WTD_STATEACTION_VERIFY;
-  GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-  const LONG status = verify(nullptr, &action, &data);
-  data.dwStateAction = WTD_STATEACTION_CLOSE;
-  verify(nullptr, &action, &data);
+  const bool accepted = verify && BareSignatureAccepted(verify, path, WTD_UICONTEXT_INSTALL);
   ::FreeLibrary(wintrust);
-  return status == 0;
+  return accepted;
 }
 
 // The body's byte count, or -1 when the transfer (or, with --checks, the
