@@ -36,6 +36,7 @@
 #include "balloon/balloon_app_win.h"
 #include "balloon/gdiplus_win.h"
 #include "bench/profile/import_clock_win.h"
+#include "bench/profile/process_clock_win.h"
 #include "core/client/program/program_shell_win.h"
 #include "tests/win/helpers/print_line.h"
 
@@ -61,21 +62,6 @@ enum Part {
 constexpr const wchar_t* kPartNames[kPartCount] = {
     L"shell",   L"gdiplus",  L"fonts",    L"dialog", L"resources",
     L"layered", L"showing", L"painting", L"text",   L"drawing"};
-
-// The system's precise time in 100 ns units.
-ULONGLONG PreciseNow() {
-  FILETIME now = {};
-  ::GetSystemTimePreciseAsFileTime(&now);
-  return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-}
-
-double MillisecondsSinceCreation() {
-  FILETIME created, exited, kernel, user;
-  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
-  const ULONGLONG start = (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) |
-                          created.dwLowDateTime;
-  return static_cast<double>(PreciseNow() - start) / 10000.0;
-}
 
 double g_entryMs = 0;
 double g_paintedMs = 0;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/profile/process_clock_win.h"
 #include "tests/win/helpers/print_line.h"
 
 namespace {
@@ -31,16 +32,6 @@ constexpr int kWidth = 290, kHeight = 140, kMargin = 8;
 std::wstring g_readyFile;
 double g_entryMs = 0;
 double g_paintedMs = 0;
-
-double MillisecondsSinceCreation() {
-  FILETIME created, exited, kernel, user, now;
-  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
-  ::GetSystemTimePreciseAsFileTime(&now);
-  const auto value = [](const FILETIME& time) {
-    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  };
-  return static_cast<double>(value(now) - value(created)) / 10000.0;
-}
 
 std::wstring Text(double milliseconds) {
   wchar_t text[32] = {};
